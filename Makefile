@@ -1,0 +1,33 @@
+# make play: build and start the game.  make test: build with sanitizers and run every test.
+BUILD_TEST ?= build/test
+BUILD_PLAY ?= build/play
+BUILD_BENCH ?= build/bench
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: all deps play test bench clean
+
+all: play-build
+
+deps:
+	./scripts/install-deps
+
+play-build: deps
+	cmake -S . -B $(BUILD_PLAY) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TESTS=OFF
+	cmake --build $(BUILD_PLAY) -j $(JOBS)
+
+play: play-build
+	$(BUILD_PLAY)/plovane $(ARGS)
+
+test: deps
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_SANITIZE=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVANE_TESTS=OFF -DPLOVANE_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	$(BUILD_BENCH)/plovane_bench
+
+clean:
+	rm -rf build

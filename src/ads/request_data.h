@@ -1,0 +1,43 @@
+// RequestData: the ad-configuration record, as the maker's ad-configuration service returns it: a
+// JSON object whose string members are the fields below. An absent (or null) member leaves its field
+// absent. The answer is untrusted: anything that is not such an object does not read as a record.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace plovane {
+
+struct RequestData {
+    std::optional<std::string> id;               // identifier of the record
+    std::optional<std::string> game;             // used only when exactly "Plovane"
+    std::optional<std::string> type_ios_cn;      // network literal, iOS, Chinese system language
+    std::optional<std::string> type_android_cn;  // network literal, Android, Chinese system language
+    std::optional<std::string> type_ios_en;      // network literal, iOS, any other language
+    std::optional<std::string> type_android_en;  // network literal, Android, any other language
+
+    /// Reads `body` as the record into `out`. False, leaving `out` unchanged, when the body is not one
+    /// JSON object (empty, HTML, truncated, an array, invalid UTF-8…) or a field holds anything but a
+    /// string or null. Members with other names are ignored.
+    static bool TryParse(const std::string& body, RequestData& out) {
+        const nlohmann::json j = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+        if (!j.is_object()) return false;
+        RequestData parsed;
+        for (auto [name, field] : {std::pair{"id", &RequestData::id}, std::pair{"game", &RequestData::game},
+                                   std::pair{"type_ios_cn", &RequestData::type_ios_cn},
+                                   std::pair{"type_android_cn", &RequestData::type_android_cn},
+                                   std::pair{"type_ios_en", &RequestData::type_ios_en},
+                                   std::pair{"type_android_en", &RequestData::type_android_en}}) {
+            auto it = j.find(name);
+            if (it == j.end() || it->is_null()) continue;
+            if (!it->is_string()) return false;
+            parsed.*field = it->get<std::string>();
+        }
+        out = std::move(parsed);
+        return true;
+    }
+};
+
+}  // namespace plovane

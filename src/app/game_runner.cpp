@@ -1,0 +1,164 @@
+#include "app/game_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "ads/ads_manager.h"
+#include "content/content_library.h"
+#include "platform/ad_overlay.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/event_log.h"
+#include "platform/event_system.h"
+#include "platform/localization.h"
+#include "platform/main_thread_queue.h"
+#include "platform/node.h"
+#include "platform/preference_store.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/sandbox_first_network.h"
+#include "platform/sandbox_second_network.h"
+#include "platform/scene.h"
+
+namespace plovane {
+
+namespace {
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+}
+
+GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+
+GameRunner::~GameRunner() {
+    // The scenes go before the store and the content they read from.
+    eventSystem_.reset();
+    engine_.reset();
+    Prefs::Attach(nullptr);
+    EventLog::SetClock(nullptr);
+}
+
+std::optional<int> GameRunner::Start() {
+    // Settings: the named file, else the default one when it exists.
+    std::filesystem::path settingsPath = options_.settingsFile;
+    if (settingsPath.empty() && std::filesystem::exists(DefaultSettingsPath())) settingsPath = DefaultSettingsPath();
+    if (!settingsPath.empty()) {
+        std::string error;
+        auto loaded = LoadSettingsFile(settingsPath, &error);
+        if (!loaded) {
+            std::fprintf(stderr, "plovane: %s\n", error.c_str());
+            return ExitStatus::kUsage;
+        }
+        settings_ = *loaded;
+    }
+    Device::SetOffline(settings_.offline);
+
+    if (options_.events) EventLog::Enable(stdout);
+    engine_ = std::make_unique<Engine>();
+    EventLog::SetClock([engine = engine_.get()] { return engine->time().unscaledTime(); });
+
+    std::string error;
+    std::filesystem::path dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
+    auto store = PreferenceStore::Open(dataDir, &error);
+    if (!store) {
+        std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
+        return ExitStatus::kSaveStoreUnusable;
+    }
+    store_ = std::make_unique<PreferenceStore>(std::move(*store));
+    store_->SetCommitListener([](const std::string& key, const nlohmann::json& value) {
+        EventLog::Write("pref", {{"key", key}, {"value", value}});
+    });
+    Prefs::Attach(store_.get());
+
+    if (options_.seed)
+        Random::Seed(*options_.seed);
+    else
+        Random::SeedFromClock();
+
+    std::filesystem::path contentDir = options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
+    content_ = ContentLibrary::Load(contentDir, &error);
+    if (!content_) {
+        std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());
+        return ExitStatus::kContentError;
+    }
+    content_->RegisterScenes(engine_->scenes());
+    engine_->scenes().SetSource(content_.get());
+    engine_->scenes().SetSceneLoadedListener([](Scene& scene) {
+        EventLog::Write("scene_loaded", {{"scene", scene.name()}, {"build_index", scene.buildIndex()}});
+    });
+
+    eventSystem_ = std::make_unique<EventSystem>(*engine_);
+
+    // ---- Advertising (the ads subsystem's block) -------------------------------------------------
+    // UI strings; then, on nodes kept across loads: the main-thread queue, the sandbox ad networks
+    // standing in for the phone's SDKs, and the ad dispatcher with both adapters.
+    if (!Localization::LoadStrings(contentDir / "i18n", &error)) {
+        std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());
+        return ExitStatus::kContentError;
+    }
+    {
+        Node* adPlatform = engine_->scenes().persistentScene().CreateRoot("AdPlatform");
+        adPlatform->AddComponent<MainThreadQueue>();
+        SandboxNetworkDef sandbox;
+        sandbox.fill = float(settings_.sandboxFill);
+        sandbox.loadSeconds = float(settings_.sandboxLoadSeconds);
+        sandbox.seed = options_.seed ? *options_.seed : std::random_device{}();
+        adPlatform->AddComponent<SandboxFirstNetwork>(sandbox);
+        sandbox.seed += 1;  // the second network draws its own fills
+        adPlatform->AddComponent<SandboxSecondNetwork>(sandbox);
+        AdOverlay::SetAutoClose(options_.headless);  // no one clicks a close button headless
+        AdsManagerDef ads;
+        ads.configHost = settings_.adConfigHost;
+        ads.configTimeoutSeconds = float(settings_.adConfigTimeoutSeconds);
+        ads.admobBannerUnit = settings_.admobBannerUnit;
+        ads.admobInterstitialUnit = settings_.admobInterstitialUnit;
+        ads.admobRewardedUnit = settings_.admobRewardedUnit;
+        ads.pangleBannerCode = settings_.pangleBannerCode;
+        ads.pangleRewardedCode = settings_.pangleRewardedCode;
+        ads.pangleFullscreenCode = settings_.pangleFullscreenCode;
+        AdsManager::CreateForGame(ads);
+    }
+    // ---- end of the advertising block ------------------------------------------------------------
+
+    engine_->scenes().LoadScene("Loading");
+    return std::nullopt;
+}
+
+void GameRunner::RequestExit(std::string reason, int status) {
+    if (exitRequested_) return;
+    exitRequested_ = true;
+    exitReason_ = std::move(reason);
+    exitStatus_ = status;
+}
+
+std::optional<int> GameRunner::Frame(float realSeconds) {
+    engine_->Frame(realSeconds);
+    if (!engine_->scenes().contentError().empty()) {
+        std::fprintf(stderr, "plovane: content error:\n%s\n", engine_->scenes().contentError().c_str());
+        EventLog::Write("exit", {{"reason", "content error"}});
+        return ExitStatus::kContentError;
+    }
+    if (options_.seconds && engine_->time().unscaledTime() + 1e-9 >= *options_.seconds)
+        RequestExit("seconds");
+    if (exitRequested_) {
+        EventLog::Write("exit", {{"reason", exitReason_}});
+        return exitStatus_;
+    }
+    return std::nullopt;
+}
+
+int GameRunner::RunHeadless() {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    for (;;) {
+        if (auto status = Frame(kHeadlessFrameSeconds)) return *status;
+        if (options_.realtime) {
+            int fps = engine_->time().targetFrameRate();
+            next += std::chrono::microseconds(fps > 0 ? 1000000 / fps : 16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+}  // namespace plovane

@@ -1,0 +1,236 @@
+#include "app/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+
+#include "platform/scene.h"
+
+namespace plovane {
+
+namespace {
+constexpr const char* kSkyVertex = R"(#version 300 es
+out float vHeight;
+void main() {
+    // One triangle that covers the screen; vHeight is 0 at the bottom edge and 1 at the top.
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+})";
+constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 outColor;
+void main() { outColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); })";
+
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out float vDepth;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vDepth = gl_Position.w;
+})";
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in float vDepth;
+uniform vec4 uColor;
+uniform vec3 uToLight;     // unit vector towards the light
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;    // start and end distance, units
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float ambient = mix(0.40, 0.58, n.y * 0.5 + 0.5);  // a little more light from the sky than the ground
+    float direct = max(dot(n, uToLight), 0.0) * 0.62;
+    vec3 lit = uColor.rgb * (ambient + direct * vec3(1.0, 0.97, 0.92));
+    float fog = clamp((vDepth - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vec3 c = mix(lit, uFogColor, fog);
+    outColor = vec4(c * uColor.a, uColor.a);
+})";
+
+constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+out vec2 vLocal;
+void main() {
+    vLocal = aPosition.xz * 2.0;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+})";
+constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+uniform float uAlpha;
+out vec4 outColor;
+void main() {
+    float d = length(vLocal);
+    float a = uAlpha * (1.0 - smoothstep(0.35, 1.0, d));
+    outColor = vec4(0.0, 0.0, 0.0, a);
+})";
+
+constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
+})";
+constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() { outColor = texture(uTexture, vUv) * vColor; })";
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        *error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+}  // namespace
+
+GlRenderer::GlRenderer(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+GlRenderer::~GlRenderer() {
+    textures_.reset();
+    auto freeMesh = [](Mesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    };
+    for (auto& m : meshes_) freeMesh(m);
+    for (auto& [key, m] : capsules_) freeMesh(m);
+    freeMesh(shadowQuad_);
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    for (GLuint p : {skyProgram_, meshProgram_, shadowProgram_, uiProgram_})
+        if (p) glDeleteProgram(p);
+}
+
+bool GlRenderer::Init(std::string* error) {
+    skyProgram_ = Link(kSkyVertex, kSkyFragment, error);
+    if (skyProgram_) meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+    if (meshProgram_) shadowProgram_ = Link(kShadowVertex, kShadowFragment, error);
+    if (shadowProgram_) uiProgram_ = Link(kUiVertex, kUiFragment, error);
+    if (!uiProgram_) return false;
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+
+    // A flat square on the ground plane, x and z in -0.5 … 0.5, for blob shadows.
+    shadowQuad_ = _Upload(
+        {-0.5f, 0, -0.5f, 0, 1, 0, 0.5f, 0, -0.5f, 0, 1, 0, 0.5f, 0, 0.5f, 0, 1, 0, -0.5f, 0, 0.5f, 0, 1, 0},
+        {0, 1, 2, 0, 2, 3});
+    _BuildMeshes();
+    textures_ = std::make_unique<UiTextureCache>(contentDir_);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        *error = "GL error " + std::to_string(e) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+std::string GlRenderer::description() const {
+    auto str = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + " / " + str(GL_VERSION);
+}
+
+void GlRenderer::DrawFrame(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
+    screen_ = screenPixels;
+    glViewport(0, 0, GLsizei(screenPixels.x), GLsizei(screenPixels.y));
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _DrawSky(active);
+    _Draw3D(active, persistent, screenPixels);
+    _DrawUi(active, persistent, screenPixels);
+    textures_->EndFrame();
+}
+
+void GlRenderer::_DrawSky(const Scene& active) {
+    const SkyMaterial& sky = active.sky();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    glUniform4f(glGetUniformLocation(skyProgram_, "uTop"), sky.top.r, sky.top.g, sky.top.b, 1);
+    glUniform4f(glGetUniformLocation(skyProgram_, "uBottom"), sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    w = int(screen_.x), h = int(screen_.y);
+    if (w <= 0 || h <= 0) return false;
+    rgba.resize(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace plovane

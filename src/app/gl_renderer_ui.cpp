@@ -1,0 +1,190 @@
+// The UI pass of GlRenderer: canvases in draw order, their trees in hierarchy order.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/gl_renderer.h"
+#include "platform/button.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/image.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "platform/text.h"
+#include "platform/ui_rect.h"
+
+namespace plovane {
+
+namespace {
+// How a button that is not interactable tints its picture (a common default: grey, half see-through).
+constexpr Color kNotInteractableTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr float kInvisibleAlpha = 0.002f;
+
+Color Premultiplied(Color c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Pictures and texts are rasterised at the canvas scale times the node scales rounded up to half
+// octaves: a node scaled by a running tween then costs a handful of rasterisations, not one a frame,
+// and one at its rest scale of 1 is drawn pixel for pixel.
+float RasterScale(float nodeScale) {
+    nodeScale = std::abs(nodeScale);
+    if (nodeScale > 0.97f && nodeScale < 1.03f) return 1;
+    return std::exp2(std::ceil(2 * std::log2(std::max(nodeScale, 1.0f / 8))) / 2);
+}
+}  // namespace
+
+void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
+    glUseProgram(uiProgram_);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    uiVertices_.clear();
+    uiTexture_ = 0;
+    uiDepthTest_ = false;
+    const Mat4 screenMatrix = Mat4::Ortho(screenPixels.x, screenPixels.y);
+    uiMatrix_ = screenMatrix;
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uMatrix"), 1, GL_FALSE, uiMatrix_.m);
+
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        const Node& node = canvas->node();
+        if (node.scene() != &active && node.scene() != &persistent) continue;
+        UiFrame frame = canvas->frame();
+        Mat4 matrix = screenMatrix;
+        float pixelsPerPlaneUnit = 1;  // a screen canvas lays out in pixels
+        bool depthTest = false;
+        if (canvas->worldSpace()) {
+            // Its plane (canvas units around the pivot) stands in the world at its node; walls hide it.
+            if (!haveCamera_) continue;
+            Mat4 world = Mat4::TRS(node.position(), node.rotation(), node.lossyScale());
+            float distance = view_.TransformPoint(world.column(3)).z;
+            if (distance <= near_) continue;
+            matrix = viewProjection_ * world * Mat4::Translation({-frame.origin.x, -frame.origin.y, 0});
+            pixelsPerPlaneUnit = world.column(0).Length() * screenPixels.y / (2 * distance * tanHalfFovY_);
+            depthTest = true;
+        }
+        if (depthTest != uiDepthTest_ || !(std::equal(matrix.m, matrix.m + 16, uiMatrix_.m))) {
+            _FlushUi();
+            uiDepthTest_ = depthTest;
+            uiMatrix_ = matrix;
+            if (depthTest)
+                glEnable(GL_DEPTH_TEST);
+            else
+                glDisable(GL_DEPTH_TEST);
+            glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uMatrix"), 1, GL_FALSE, uiMatrix_.m);
+        }
+        uiPixelsPerPlaneUnit_ = pixelsPerPlaneUnit;
+        uiCanvasPixelsPerUnit_ = pixelsPerPlaneUnit * std::abs(frame.scale.y);
+        _DrawUiNode(node, frame, 1);
+    }
+    _FlushUi();
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::_DrawUiNode(const Node& node, const UiFrame& frame, float alpha) {
+    for (auto& component : node.components())
+        if (auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled())
+            alpha *= group->alpha();
+    if (alpha <= kInvisibleAlpha) return;  // nothing below can show either
+    _DrawImage(node, frame, alpha);
+    _DrawText(node, frame, alpha);
+    for (auto& child : node.children()) {
+        if (!child->activeSelf()) continue;
+        if (auto* canvas = child->GetComponent<Canvas>(); canvas && !canvas->enabled()) continue;
+        _DrawUiNode(*child, UiRect::ChildFrame(frame, *child), alpha);
+    }
+}
+
+float GlRenderer::_RasterPixelsPerUnit(const UiFrame& frame) const {
+    float actual = uiPixelsPerPlaneUnit_ * std::abs(frame.scale.y);
+    if (uiCanvasPixelsPerUnit_ <= 0) return actual;
+    return uiCanvasPixelsPerUnit_ * RasterScale(actual / uiCanvasPixelsPerUnit_);
+}
+
+void GlRenderer::_DrawImage(const Node& node, const UiFrame& frame, float alpha) {
+    const Image* image = node.GetComponent<Image>();
+    if (!image || !image->enabled() || image->fillAmount() <= 0) return;
+    Color tint = image->color();
+    if (const Button* button = node.GetComponent<Button>(); button && !button->IsInteractable())
+        tint = Times(tint, kNotInteractableTint);
+    tint.a *= alpha;
+    if (tint.a <= kInvisibleAlpha) return;
+    const Rect r = frame.rect;
+    if (r.width == 0 || r.height == 0 || frame.scale.x == 0 || frame.scale.y == 0) return;
+
+    unsigned texture = textures_->White().id;
+    if (!image->sprite().empty()) {
+        float ppu = _RasterPixelsPerUnit(frame);
+        int w = std::max(1, int(std::lround(std::abs(r.width) * ppu)));
+        int h = std::max(1, int(std::lround(std::abs(r.height) * ppu)));
+        if (const UiTexture* t = textures_->SpriteOrNull(image->sprite(), w, h)) texture = t->id;
+    }
+    float fill = image->fillAmount();
+    Vec2 p0 = frame.ToScreen(r.min());
+    Vec2 p1 = frame.ToScreen({r.x + r.width * fill, r.y + r.height});
+    _Quad(texture, p0, p1, {0, 1}, {fill, 0}, Premultiplied(tint));
+}
+
+void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) {
+    const Text* text = node.GetComponent<Text>();
+    if (!text || !text->enabled() || text->text().empty()) return;
+    Color tint = text->color();
+    tint.a *= alpha;
+    if (tint.a <= kInvisibleAlpha || frame.scale.x == 0 || frame.scale.y == 0) return;
+    const Rect r = frame.rect;
+    float ppu = _RasterPixelsPerUnit(frame);
+    int pixelSize = int(std::lround(text->fontSize() * ppu));
+    if (pixelSize < 1) return;
+    int wrapWidth = int(std::lround(std::abs(r.width) * ppu));
+    int alignment = int(text->alignment());
+    int column = alignment % 3 - 1;  // -1 left, 0 centre, 1 right
+    int row = alignment / 3;         // 0 upper, 1 middle, 2 lower
+    const UiTexture* t = textures_->TextOrNull(text->text(), pixelSize, wrapWidth, column);
+    if (!t) return;
+
+    // The block in reference units, placed in the rectangle; it may overflow it.
+    float w = float(t->width) / ppu, h = float(t->height) / ppu;
+    float x = column < 0 ? r.x : column > 0 ? r.x + r.width - w : r.x + (r.width - w) * 0.5f;
+    float y = row == 0 ? r.y + r.height - h : row == 2 ? r.y : r.y + (r.height - h) * 0.5f;
+    Vec2 p0 = frame.ToScreen({x, y}), p1 = frame.ToScreen({x + w, y + h});
+    // Drawn pixel for pixel on the screen: land on whole pixels so the glyphs stay sharp.
+    if (!uiDepthTest_ && std::abs((p1.x - p0.x) - float(t->width)) < 0.5f &&
+        std::abs((p1.y - p0.y) - float(t->height)) < 0.5f) {
+        p0 = {std::round(p0.x), std::round(p0.y)};
+        p1 = {p0.x + float(t->width), p0.y + float(t->height)};
+    }
+    _Quad(t->id, p0, p1, {0, 1}, {1, 0}, Premultiplied(tint));
+}
+
+void GlRenderer::_Quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
+    if (texture != uiTexture_) {
+        _FlushUi();
+        uiTexture_ = texture;
+    }
+    UiVertex a{p0.x, p0.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
+    UiVertex b{p1.x, p0.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
+    UiVertex d{p1.x, p1.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
+    UiVertex e{p0.x, p1.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+    uiVertices_.insert(uiVertices_.end(), {a, b, d, a, d, e});
+}
+
+void GlRenderer::_FlushUi() {
+    if (uiVertices_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, uiTexture_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVertices_.size()));
+    uiVertices_.clear();
+}
+
+}  // namespace plovane

@@ -1,0 +1,153 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace plovane {
+
+namespace {
+
+/// The whole text as a T, or nothing (no sign, space or trailing characters allowed but what
+/// std::from_chars reads).
+template <class T>
+std::optional<T> ParseNumber(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+/// Seconds of game time: a finite number, 0 or more.
+std::optional<double> ParseSeconds(const std::string& text) {
+    const auto seconds = ParseNumber<double>(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) return std::nullopt;
+    return seconds;
+}
+
+// Options without a value each set one flag.
+struct FlagSpec {
+    const char* name;
+    bool Options::*flag;
+};
+const FlagSpec kFlags[] = {
+    {"--headless", &Options::headless}, {"--realtime", &Options::realtime},
+    {"--autoplay", &Options::autoplay}, {"--events", &Options::events},
+    {"--help", &Options::help},         {"--version", &Options::version},
+};
+const char* const kValueOptions[] = {"--levels",   "--seconds", "--seed",       "--data-dir",
+                                     "--settings", "--content", "--screenshot", "--at"};
+
+const FlagSpec* FindFlagOrNull(const std::string& name) {
+    for (const FlagSpec& spec : kFlags) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+bool IsValueOption(const std::string& name) {
+    for (const char* known : kValueOptions) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
+/// Takes the value of a value option; null, or what was expected of the value.
+const char* ApplyValue(Options& options, const std::string& name, const std::string& value) {
+    if (name == "--levels") {
+        const auto levels = ParseNumber<int>(value);
+        if (!levels || *levels <= 0) return "expects a positive integer";
+        options.levels = levels;
+    } else if (name == "--seconds" || name == "--at") {
+        const auto seconds = ParseSeconds(value);
+        if (!seconds) return "expects a number of seconds, 0 or more";
+        (name == "--at" ? options.screenshotAtSeconds : options.seconds) = seconds;
+    } else if (name == "--seed") {
+        const auto seed = ParseNumber<uint32_t>(value);
+        if (!seed) return "expects an integer from 0 to 4294967295";
+        options.seed = seed;
+    } else if (name == "--data-dir") {
+        options.dataDir = value;
+    } else if (name == "--settings") {
+        options.settingsFile = value;
+    } else if (name == "--content") {
+        options.contentDir = value;
+    } else if (name == "--screenshot") {
+        options.screenshotFile = value;
+    }
+    return nullptr;
+}
+
+UsageError Usage(std::string message) {
+    return UsageError{"plovane: " + std::move(message), ExitStatus::kUsage};
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.empty() || arg[0] != '-') return Usage("unexpected argument '" + arg + "'");
+        std::string name = arg, value;
+        const size_t equals = arg.find('=');
+        const bool inlineValue = arg.rfind("--", 0) == 0 && equals != std::string::npos;
+        if (inlineValue) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (const FlagSpec* flag = FindFlagOrNull(name)) {
+            if (inlineValue) return Usage("option '" + name + "' takes no value");
+            options.*(flag->flag) = true;
+            continue;
+        }
+        if (!IsValueOption(name)) return Usage("unknown option '" + name + "'");
+        // A following option is a forgotten value, not a value.
+        if (!inlineValue) {
+            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0)
+                return Usage("option '" + name + "' needs a value");
+            value = argv[++i];
+        }
+        if (value.empty()) return Usage("option '" + name + "' needs a value");
+        if (const char* expected = ApplyValue(options, name, value))
+            return Usage("option '" + name + "' " + expected + ", not '" + value + "'");
+    }
+    options.headless = options.headless || options.realtime;
+    if (options.help || options.version) return options;
+    if (options.screenshotFile.empty() != !options.screenshotAtSeconds)
+        return Usage("--screenshot FILE and --at T go together");
+    if (!options.screenshotFile.empty() && options.headless)
+        return Usage("--screenshot needs the window; leave out --headless and --realtime");
+    return options;
+}
+
+std::string UsageText() {
+    // clang-format off
+    return
+        "usage: plovane [options]      play in a window\n"
+        "  --headless                  no window, no audio device; frames as fast as possible\n"
+        "  --realtime                  headless, but frames paced to the frame-rate target,\n"
+        "                              as in the window\n"
+        "  --autoplay                  the built-in player plays (press start, build, close tips,\n"
+        "                              go on)\n"
+        "  --levels N                  exit after N level results (passed or failed); N >= 1\n"
+        "  --seconds T                 exit after T seconds of game time; T >= 0\n"
+        "  --seed N                    seed every random draw, 0 to 4294967295\n"
+        "                              (default: from the clock)\n"
+        "  --data-dir DIR              where the save store lives (default $XDG_DATA_HOME/plovane,\n"
+        "                              else ~/.local/share/plovane)\n"
+        "  --settings FILE             settings file (default $XDG_CONFIG_HOME/plovane/settings.json,\n"
+        "                              else ~/.config/plovane/settings.json, if there is one)\n"
+        "  --content DIR               where the content lives\n"
+        "                              (default: the content/ the build was made from)\n"
+        "  --events                    one JSON object per line on stdout for each game event\n"
+        "  --screenshot FILE --at T    window mode: write a PNG of the frame at game time T s,\n"
+        "                              then exit\n"
+        "  --help                      show this text\n"
+        "  --version                   show the version\n"
+        "An option's value may also follow an equals sign: --levels=3.\n"
+        "Exit status: 0 done, 2 usage, 3 content error, 4 save store unusable.\n";
+    // clang-format on
+}
+
+}  // namespace plovane

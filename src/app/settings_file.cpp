@@ -1,0 +1,190 @@
+#include "app/settings_file.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace plovane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+bool IsDigits(const std::string& text, size_t from = 0, size_t to = std::string::npos) {
+    to = std::min(to, text.size());
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+/// "ca-app-pub-<publisher digits>/<unit digits>".
+bool IsAdmobUnit(const std::string& text) {
+    const std::string prefix = "ca-app-pub-";
+    const size_t slash = text.find('/');
+    return text.rfind(prefix, 0) == 0 && slash != std::string::npos && IsDigits(text, prefix.size(), slash) &&
+           IsDigits(text, slash + 1);
+}
+
+bool IsSlotCode(const std::string& text) {
+    return IsDigits(text);
+}
+
+/// A host name or address: no scheme, path or space.
+bool IsHost(const std::string& text) {
+    return !text.empty() && text.find_first_of(" \t\r\n/") == std::string::npos;
+}
+
+struct StringKey {
+    const char* name;
+    std::string SettingsFile::*field;
+    bool (*isValid)(const std::string&);
+    const char* expected;
+};
+const StringKey kStringKeys[] = {
+    {"admob_banner_unit", &SettingsFile::admobBannerUnit, IsAdmobUnit,
+     "expected an ad unit id like \"ca-app-pub-3940256099942544/6300978111\""},
+    {"admob_interstitial_unit", &SettingsFile::admobInterstitialUnit, IsAdmobUnit,
+     "expected an ad unit id like \"ca-app-pub-3940256099942544/1033173712\""},
+    {"admob_rewarded_unit", &SettingsFile::admobRewardedUnit, IsAdmobUnit,
+     "expected an ad unit id like \"ca-app-pub-3940256099942544/5224354917\""},
+    {"pangle_banner_code", &SettingsFile::pangleBannerCode, IsSlotCode, "expected a slot code of digits"},
+    {"pangle_rewarded_code", &SettingsFile::pangleRewardedCode, IsSlotCode, "expected a slot code of digits"},
+    {"pangle_fullscreen_code", &SettingsFile::pangleFullscreenCode, IsSlotCode,
+     "expected a slot code of digits"},
+};
+
+struct NumberKey {
+    const char* name;
+    double SettingsFile::*field;
+    double low, high;
+    bool lowIncluded;
+    const char* expected;
+};
+const NumberKey kNumberKeys[] = {
+    {"ad_config_timeout_s", &SettingsFile::adConfigTimeoutSeconds, 0, kNoLimit, false,
+     "expected a number of seconds greater than 0"},
+    {"sandbox_fill", &SettingsFile::sandboxFill, 0, 1, true, "expected a number from 0 to 1"},
+    {"sandbox_load_s", &SettingsFile::sandboxLoadSeconds, 0, kNoLimit, true,
+     "expected a number of seconds, 0 or more"},
+};
+
+/// Takes one key of the file; null, or what was wrong with it.
+const char* ApplyKey(SettingsFile& settings, const std::string& key, const nlohmann::json& value) {
+    if (key == "ad_config_host") {
+        if (!value.is_string() || !IsHost(value.get<std::string>())) return "expected a host name";
+        settings.adConfigHost = value.get<std::string>();
+        return nullptr;
+    }
+    if (key == "offline") {
+        if (!value.is_boolean()) return "expected true or false";
+        settings.offline = value.get<bool>();
+        return nullptr;
+    }
+    for (const StringKey& spec : kStringKeys) {
+        if (key != spec.name) continue;
+        if (!value.is_string() || !spec.isValid(value.get<std::string>())) return spec.expected;
+        settings.*(spec.field) = value.get<std::string>();
+        return nullptr;
+    }
+    for (const NumberKey& spec : kNumberKeys) {
+        if (key != spec.name) continue;
+        if (!value.is_number()) return spec.expected;
+        const double number = value.get<double>();
+        if (number > spec.high || number < spec.low || (!spec.lowIncluded && number == spec.low))
+            return spec.expected;
+        settings.*(spec.field) = number;
+        return nullptr;
+    }
+    return "unknown key";
+}
+
+/// "line L, column C" of the byte offset in text (both counted from 1).
+std::string PlaceOf(const std::string& text, size_t byteOffset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byteOffset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+fs::path HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std::string& fileName,
+                                              std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = fileName + ": " + message;
+        return std::nullopt;
+    };
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.byte counts the bytes read, the bad one included; keep the library's words after its own place.
+        const std::string what = e.what();
+        const size_t words = what.find(": ", what.find("parse error"));
+        const std::string reason = words == std::string::npos ? what : what.substr(words + 2);
+        return fail(PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0) + " (byte " + std::to_string(e.byte) +
+                    "): " + reason);
+    }
+    if (!root.is_object()) return fail("expected a JSON object of settings");
+    SettingsFile settings;
+    for (const auto& [key, value] : root.items()) {
+        if (const char* problem = ApplyKey(settings, key, value))
+            return fail("key '" + key + "': " + problem);
+    }
+    return settings;
+}
+
+std::optional<SettingsFile> LoadSettingsFile(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        if (error) *error = path.string() + ": is a directory, not a settings file";
+        return std::nullopt;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        if (error) *error = path.string() + ": cannot read the file (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) {
+        if (error) *error = path.string() + ": cannot read the file";
+        return std::nullopt;
+    }
+    return ParseSettingsFile(text, path.string(), error);
+}
+
+fs::path DefaultSettingsPath() {
+    // XDG asks that a relative XDG_CONFIG_HOME be ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return fs::path(xdg) / "plovane" / "settings.json";
+    return HomeDirectory() / ".config" / "plovane" / "settings.json";
+}
+
+}  // namespace plovane

@@ -1,0 +1,286 @@
+#include "app/window_app.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/game_runner.h"
+#include "platform/canvas.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace plovane {
+
+namespace {
+constexpr const char* kNoDisplay = "plovane: no display; try plovane --headless --autoplay";
+constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
+constexpr int kDefaultFrameRate = 60;   // when the game sets no target
+constexpr int kVsyncProbeFrames = 30;   // frames over which vsync must show that it paces
+constexpr double kVsyncMinShare = 0.6;  // of the target interval an average frame must last
+
+bool HasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+WindowApp::WindowApp(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+WindowApp::~WindowApp() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        renderer_.reset();  // its GL objects go while the context lives
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowOpenResult WindowApp::Open(const WindowDef& def, std::string* error) {
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = SDL_GetError();
+        return WindowOpenResult::NoVideo;
+    }
+    sdlStarted_ = true;
+
+    // Portrait on any screen: shrink to the usable height, keeping the shape.
+    int width = def.width, height = def.height;
+    SDL_Rect usable;
+    if (def.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h - 40) {
+        int fit = std::max(240, usable.h - 40);
+        width = width * fit / height;
+        height = fit;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        *error = std::string("no window: ") + SDL_GetError();
+        return WindowOpenResult::Failed;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        *error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return WindowOpenResult::Failed;
+    }
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    renderer_ = std::make_unique<GlRenderer>(contentDir_);
+    if (!renderer_->Init(error)) {
+        renderer_.reset();
+        return WindowOpenResult::Failed;
+    }
+    return WindowOpenResult::Opened;
+}
+
+Vec2 WindowApp::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+Vec2 WindowApp::_ToDrawable(float windowX, float windowY) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Vec2 d = drawableSize();
+    float sx = ww > 0 ? d.x / float(ww) : 1, sy = wh > 0 ? d.y / float(wh) : 1;
+    return {windowX * sx, d.y - windowY * sy};
+}
+
+void WindowApp::_SetHeld(Input& input, bool& source, bool on) {
+    bool was = mouseHeld_ || fingerHeld_ || spaceHeld_;
+    source = on;
+    bool is = mouseHeld_ || fingerHeld_ || spaceHeld_;
+    if (!was && is) input.InjectPress(pointer_);
+    if (was && !is) input.InjectRelease(pointer_);
+}
+
+bool WindowApp::PumpEvents(Input& input) {
+    bool open = true;
+    Vec2 size = drawableSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                break;
+            // Touches arrive on their own below; SDL's mouse copies of them are skipped.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                pointer_ = _ToDrawable(float(e.button.x), float(e.button.y));
+                _SetHeld(input, mouseHeld_, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pointer_ = _ToDrawable(float(e.motion.x), float(e.motion.y));
+                input.InjectMove(pointer_);
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerHeld_) break;  // a second finger does nothing
+                finger_ = int64_t(e.tfinger.fingerId);
+                pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
+                _SetHeld(input, fingerHeld_, true);
+                break;
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (!fingerHeld_ || int64_t(e.tfinger.fingerId) != finger_) break;
+                pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
+                if (e.type == SDL_FINGERUP)
+                    _SetHeld(input, fingerHeld_, false);
+                else
+                    input.InjectMove(pointer_);
+                break;
+            // The space bar holds the finger down where the pointer last was.
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.keysym.sym != SDLK_SPACE || e.key.repeat) break;
+                _SetHeld(input, spaceHeld_, e.type == SDL_KEYDOWN);
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void WindowApp::Present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int WindowApp::Run(GameRunner& runner, const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    const bool screenshot = !options.screenshotFile.empty();
+    const double shotAt = options.screenshotAtSeconds.value_or(0);
+    pointer_ = drawableSize() * 0.5f;
+
+    bool sleepPacing = !vsync_;
+    int probed = 0;
+    double probedSeconds = 0;
+    auto last = Clock::now();
+    auto next = last;
+    for (;;) {
+        if (!PumpEvents(runner.engine().input())) runner.RequestExit("window closed");
+        Vec2 size = drawableSize();
+        Canvas::SetScreenSize(size);
+
+        auto now = Clock::now();
+        float seconds =
+            screenshot ? kScreenshotFrameSeconds : std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (auto status = runner.Frame(seconds)) {
+            if (screenshot)
+                std::fprintf(stderr, "plovane: the program ended before the screenshot at %g s\n", shotAt);
+            return *status;
+        }
+        bool shotNow = screenshot && runner.engine().time().unscaledTime() + 1e-9 >= shotAt;
+        if (screenshot && !shotNow) continue;  // nothing to see before the screenshot's frame
+
+        Engine& engine = runner.engine();
+        if (Scene* active = engine.scenes().activeScene(); active && size.x > 0 && size.y > 0)
+            renderer_->DrawFrame(*active, engine.scenes().persistentScene(), size);
+        if (shotNow) {
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            std::string error;
+            if (!renderer_->ReadPixels(rgba, w, h) ||
+                !WriteScreenshotPng(options.screenshotFile, rgba, w, h, &error)) {
+                std::fprintf(stderr, "plovane: screenshot not written: %s\n", error.c_str());
+                return ExitStatus::kUsage;
+            }
+            runner.RequestExit("screenshot");
+            return runner.Frame(0).value_or(ExitStatus::kDone);
+        }
+        Present();
+
+        // Pace to the target: vsync, unless it turns out not to hold frames back (offscreen, a faster
+        // screen); then sleep.
+        int fps = runner.engine().time().targetFrameRate();
+        double interval = 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
+        if (!sleepPacing && probed < kVsyncProbeFrames) {
+            probedSeconds += std::chrono::duration<double>(Clock::now() - now).count();
+            if (++probed == kVsyncProbeFrames && probedSeconds / probed < kVsyncMinShare * interval)
+                sleepPacing = true;
+        }
+        if (sleepPacing) {
+            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+            auto after = Clock::now();
+            if (next < after - std::chrono::milliseconds(100)) next = after;  // fell far behind: no rush
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+bool WriteScreenshotPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
+                        int height, std::string* error) {
+    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * height * 4) {
+        *error = "no pixels";
+        return false;
+    }
+    // PNG rows go top first; the screen's come bottom first. The frame is opaque.
+    std::vector<uint8_t> rows(size_t(width) * height * 4);
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rgba[size_t(height - 1 - y) * stride], stride, &rows[size_t(y) * stride]);
+    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), int(stride))) {
+        *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+int RunWindowApp(const Options& options) {
+    const bool screenshot = !options.screenshotFile.empty();
+    if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY") && !HasEnv("SDL_VIDEODRIVER")) {
+        if (!screenshot) {
+            std::fprintf(stderr, "%s\n", kNoDisplay);
+            return ExitStatus::kDone;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a screenshot needs no screen
+    }
+    std::filesystem::path contentDir = options.contentDir.empty() ? PLOVANE_CONTENT_DIR : options.contentDir;
+    WindowApp app(contentDir);
+    std::string error;
+    // A screenshot is always of the default size, whatever the screen.
+    switch (app.Open(WindowDef{.fitToScreen = !screenshot}, &error)) {
+        case WindowOpenResult::Opened:
+            break;
+        case WindowOpenResult::NoVideo:
+            if (!screenshot) {
+                std::fprintf(stderr, "%s\n", kNoDisplay);
+                return ExitStatus::kDone;
+            }
+            [[fallthrough]];
+        case WindowOpenResult::Failed:
+            std::fprintf(stderr, "plovane: cannot open the window: %s\n", error.c_str());
+            return 1;
+    }
+    GameRunner runner(options);
+    if (auto status = runner.Start()) return *status;
+    return app.Run(runner, options);
+}
+
+}  // namespace plovane

@@ -1,0 +1,87 @@
+// WindowApp: the desktop front end. An SDL2 window (portrait 540 × 960 by default, resizable, high-DPI
+// aware) with an OpenGL ES 3.0 context and the GLES renderer. Each frame: pending events (the left
+// mouse button, a touch or the space bar as the one finger, in drawable pixels with the origin
+// bottom-left), the canvases' screen size, one game frame of real time, the drawing, then the swap —
+// paced by vsync where it holds, else by sleeping to the frame-rate target.
+// With --screenshot FILE --at T the game runs in fixed 1/60 s frames as fast as it can, the first
+// frame whose unscaled game time is at least T s is drawn and written as a PNG, and the program ends.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gl_renderer.h"
+#include "app/options.h"
+#include "platform/math.h"
+
+struct SDL_Window;
+
+namespace plovane {
+
+class GameRunner;
+class Input;
+
+struct WindowDef {
+    std::string title = "Plovane";
+    int width = 540;   // window units (points)
+    int height = 960;  // window units
+    bool fitToScreen = true;  // shrink, keeping the shape, when the screen is not tall enough
+};
+
+/// How opening the window went.
+enum class WindowOpenResult {
+    Opened,
+    NoVideo,  // SDL has no video device (no display)
+    Failed,   // a window or a GLES 3 context could not be made
+};
+
+class WindowApp {
+  public:
+    /// Sprites come from `contentDir`/art.
+    explicit WindowApp(std::filesystem::path contentDir);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    /// Starts SDL video, opens the window with its context and sets up the renderer; the reason is in
+    /// `error` unless Opened.
+    WindowOpenResult Open(const WindowDef& def, std::string* error);
+    /// Size of the GL drawable, pixels (larger than the window on high-DPI screens).
+    Vec2 drawableSize() const;
+    GlRenderer& renderer() { return *renderer_; }
+    /// Feeds pending SDL events to `input`; false once the window has been asked to close.
+    bool PumpEvents(Input& input);
+    /// Shows the drawn frame.
+    void Present();
+    /// Plays the game in the window until it ends; returns the exit status.
+    int Run(GameRunner& runner, const Options& options);
+
+  private:
+    Vec2 _ToDrawable(float windowX, float windowY) const;
+    void _SetHeld(Input& input, bool& source, bool on);
+
+    std::filesystem::path contentDir_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool sdlStarted_ = false;
+    bool vsync_ = false;  // the driver accepted a swap interval of 1
+    std::unique_ptr<GlRenderer> renderer_;
+    // The one finger: held while any of these holds.
+    bool mouseHeld_ = false, fingerHeld_ = false, spaceHeld_ = false;
+    int64_t finger_ = -1;  // the touch that acts as the finger
+    Vec2 pointer_{};       // last pointer position, drawable pixels, origin bottom-left
+};
+
+/// Writes `rgba` (rows bottom first, as ReadPixels gives them) as an opaque PNG at `path`; false with
+/// the reason in `error`.
+bool WriteScreenshotPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
+                        int height, std::string* error);
+
+/// The window front end of the program: refuses politely without a display, else opens the window,
+/// starts the game and plays it. Returns the exit status.
+int RunWindowApp(const Options& options);
+
+}  // namespace plovane

@@ -1,0 +1,313 @@
+#include "content/content_library.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "content/content_reader.h"
+#include "content/game_component_readers.h"
+#include "platform/node.h"
+#include "platform/scene_manager.h"
+
+namespace plovane {
+
+namespace {
+constexpr const char* kSceneList = "scenes.json";
+constexpr const char* kTemplateDir = "templates";
+
+/// The parser's message without its "[json.exception.parse_error.101] " prefix.
+std::string ParseMessage(const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    size_t bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+}  // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {
+    RegisterPlatformComponentReaders(readers_);
+    RegisterGameComponentReaders(readers_);
+}
+
+ContentLibrary::~ContentLibrary() = default;
+
+std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& contentDir,
+                                                     std::string* error) {
+    return Load(contentDir, error, GameContentRequirements());
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& contentDir,
+                                                     std::string* error,
+                                                     const ContentRequirements& requirements) {
+    std::unique_ptr<ContentLibrary> library(new ContentLibrary(contentDir));
+    library->_ReadSceneList();
+    library->_ReadTemplates();
+    library->_Check(requirements);
+    if (library->errors_.empty()) return library;
+    if (error) *error = JoinContentErrors(library->errors_);
+    return nullptr;
+}
+
+ContentLibrary::ContentFile* ContentLibrary::_Read(const std::string& relative, const std::string& from,
+                                                   const std::string& pointer) {
+    std::filesystem::path path = std::filesystem::path(relative).lexically_normal();
+    if (relative.empty() || path.is_absolute() || path.begin()->string() == "..") {
+        errors_.push_back({from, pointer, "'" + relative + "' is not a path inside the content directory"});
+        return nullptr;
+    }
+    std::string key = path.generic_string();
+    auto found = files_.find(key);
+    if (found != files_.end()) return found->second->parsed ? found->second.get() : nullptr;
+
+    auto file = std::make_unique<ContentFile>();
+    file->display = (dir_ / path).string();
+    ContentFile* raw = file.get();
+    files_[key] = std::move(file);
+    std::ifstream in(dir_ / path, std::ios::binary);
+    if (!in) {
+        errors_.push_back({from, pointer, "cannot read '" + raw->display + "'"});
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        raw->json = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        errors_.push_back({raw->display, "/", "not valid JSON: " + ParseMessage(e)});
+        return nullptr;
+    }
+    if (!raw->json.is_object()) {
+        errors_.push_back(
+            {raw->display, "/", std::string("expected an object, got ") + raw->json.type_name()});
+        return nullptr;
+    }
+    raw->parsed = true;
+    return raw;
+}
+
+void ContentLibrary::_ReadSceneList() {
+    std::string listName = (dir_ / kSceneList).string();
+    ContentFile* list = _Read(kSceneList, listName, "/");
+    if (!list) return;
+    ContentReader r(list->json, list->display, "", errors_);
+    if (!r.Has("scenes")) r.Error("scenes", "missing");
+    r.ObjectList("scenes", [&](ContentReader& item, size_t) {
+        SceneEntry entry;
+        entry.name = item.RequiredString("name");
+        for (const SceneEntry& other : scenes_)
+            if (!entry.name.empty() && other.name == entry.name)
+                item.Error("name", "a second scene named '" + entry.name + "'");
+        std::vector<std::pair<std::string, std::string>> files;  // path, pointer
+        if (const nlohmann::json* file = item.Raw("file"); !file) {
+            item.Error("file", "missing");
+        } else if (file->is_string()) {
+            files.emplace_back(file->get<std::string>(), item.PointerOf("file"));
+        } else if (file->is_array() && !file->empty()) {
+            item.ForEach("file", [&](const nlohmann::json& path, const std::string& at) {
+                if (path.is_string())
+                    files.emplace_back(path.get<std::string>(), at);
+                else
+                    errors_.push_back({list->display, at, "expected a file path, got " + path.dump()});
+            });
+        } else {
+            item.Error("file", "expected a file path or a list of them, got " + file->dump());
+        }
+        std::vector<const ContentFile*> including;
+        for (auto& [path, at] : files) {
+            ContentFile* part = _Read(path, list->display, at);
+            entry.ownFile = part ? part->display : (dir_ / path).string();
+            if (part)
+                _AddPart(entry, *part, including);
+            else
+                entry.complete = false;
+        }
+        scenes_.push_back(std::move(entry));
+    });
+    r.Finish();
+}
+
+void ContentLibrary::_ReadSceneHeader(ContentFile& file) {
+    if (file.headerRead) return;
+    file.headerRead = true;
+    ContentReader r(file.json, file.display, "", errors_);
+    r.ForEach("nodes", [](const nlohmann::json&, const std::string&) {});  // built later, part by part
+    if (r.Has("sky")) file.sky = r.Sky("sky", SkyMaterial{});
+    if (r.Has("gravity")) file.gravity = r.Vec3("gravity", {0, -9.81f, 0});
+    r.ForEach("include", [&](const nlohmann::json& path, const std::string& at) {
+        if (path.is_string())
+            file.includes.emplace_back(path.get<std::string>(), at);
+        else
+            errors_.push_back({file.display, at, "expected a file path, got " + path.dump()});
+    });
+    r.Finish();
+}
+
+void ContentLibrary::_AddPart(SceneEntry& scene, ContentFile& file,
+                              std::vector<const ContentFile*>& including) {
+    _ReadSceneHeader(file);
+    including.push_back(&file);
+    for (auto& [path, at] : file.includes) {
+        ContentFile* included = _Read(path, file.display, at);
+        if (!included) {
+            scene.complete = false;
+            continue;
+        }
+        if (std::find(including.begin(), including.end(), included) != including.end()) {
+            errors_.push_back({file.display, at, "'" + path + "' includes itself"});
+        } else if (std::find(scene.parts.begin(), scene.parts.end(), included) != scene.parts.end()) {
+            errors_.push_back(
+                {file.display, at, "'" + path + "' is already part of scene '" + scene.name + "'"});
+        } else {
+            _AddPart(scene, *included, including);
+        }
+    }
+    including.pop_back();
+    if (std::find(scene.parts.begin(), scene.parts.end(), &file) != scene.parts.end()) {
+        errors_.push_back({(dir_ / kSceneList).string(), "/scenes",
+                           "'" + file.display + "' is listed twice for scene '" + scene.name + "'"});
+        return;
+    }
+    scene.parts.push_back(&file);
+    if (file.sky) scene.sky = file.sky;
+    if (file.gravity) scene.gravity = file.gravity;
+}
+
+void ContentLibrary::_ReadTemplates() {
+    std::filesystem::path root = dir_ / kTemplateDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) return;
+    std::vector<std::filesystem::path> found;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    for (const std::filesystem::path& path : found) {
+        std::filesystem::path relative = path.lexically_relative(dir_);
+        std::string name = path.lexically_relative(root).replace_extension().generic_string();
+        if (ContentFile* file = _Read(relative.generic_string(), path.string(), "/"))
+            templates_[name] = {&file->json, file->display};
+    }
+}
+
+NodeBuilder ContentLibrary::_Builder(std::vector<ContentError>& errors) const {
+    return NodeBuilder(
+        readers_,
+        [this](const std::string& name) -> const NodeBuilder::TemplateSource* {
+            auto it = templates_.find(name);
+            return it == templates_.end() ? nullptr : &it->second;
+        },
+        errors);
+}
+
+void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
+                            std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const {
+    NodeBuilder builder = _Builder(errors);
+    builder.RecordOriginsIn(origins);
+    for (const ContentFile* part : entry.parts) {
+        auto nodes = part->json.find("nodes");
+        if (nodes == part->json.end() || !nodes->is_array()) continue;
+        for (size_t i = 0; i < nodes->size(); ++i)
+            if (auto root = builder.BuildNode((*nodes)[i], part->display, JsonPointerChild("/nodes", i)))
+                scene.AdoptRoot(std::move(root));
+    }
+    builder.ResolveReferences();
+    if (entry.sky) scene.SetSky(*entry.sky);
+    if (entry.gravity) scene.SetGravity(*entry.gravity);
+}
+
+void ContentLibrary::_Check(const ContentRequirements& requirements) {
+    for (const std::string& name : requirements.templates())
+        if (!templates_.count(name))
+            errors_.push_back({(dir_ / kTemplateDir / (name + ".json")).string(), "/",
+                               "missing: the game needs the template '" + name + "'"});
+    for (auto& [name, source] : templates_) {
+        NodeBuilder builder = _Builder(errors_);
+        std::unique_ptr<Node> built = builder.BuildTemplate(name, source.file, "/");
+        builder.ResolveReferences();  // the references inside a template lead inside it
+    }
+    for (const SceneEntry& entry : scenes_) {
+        Scene scene(entry.name, 0);
+        std::unordered_map<const Node*, NodeBuilder::Origin> origins;
+        _Build(entry, scene, errors_, &origins);
+        // A file that did not parse has been reported; the nodes it lacks would only repeat that.
+        if (entry.complete) _CheckRequiredNodes(entry, scene, requirements.NodesFor(entry.name), origins);
+    }
+}
+
+void ContentLibrary::_CheckRequiredNodes(
+    const SceneEntry& entry, const Scene& scene, const std::vector<std::string>& paths,
+    const std::unordered_map<const Node*, NodeBuilder::Origin>& origins) {
+    for (const std::string& path : paths) {
+        std::string rootName = path.substr(0, path.find('/'));
+        const Node* deepest = nullptr;
+        for (auto& root : scene.roots())
+            if (root->name() == rootName) {
+                deepest = root.get();
+                break;
+            }
+        if (!deepest) {
+            errors_.push_back({entry.ownFile, "/nodes",
+                               "scene '" + entry.name + "' has no root node '" + rootName +
+                                   "' (the game needs '" + path + "')"});
+            continue;
+        }
+        // Walk down as far as the path exists, to name the node where it stops.
+        std::string rest = path.size() > rootName.size() ? path.substr(rootName.size() + 1) : "";
+        std::stringstream parts(rest);
+        std::string part;
+        while (std::getline(parts, part, '/')) {
+            if (part.empty()) continue;
+            const Node* next = deepest->FindOrNull(part);
+            if (!next) {
+                auto origin = origins.find(deepest);
+                NodeBuilder::Origin at =
+                    origin != origins.end() ? origin->second : NodeBuilder::Origin{entry.ownFile, "/nodes"};
+                errors_.push_back({at.file, at.pointer,
+                                   "node '" + deepest->PathForMessages() + "' has no child '" + part +
+                                       "' (the game needs '" + path + "')"});
+                break;
+            }
+            deepest = next;
+        }
+    }
+}
+
+void ContentLibrary::RegisterScenes(SceneManager& scenes) const {
+    for (const SceneEntry& entry : scenes_) scenes.RegisterScene(entry.name);
+}
+
+std::vector<std::string> ContentLibrary::sceneNames() const {
+    std::vector<std::string> names;
+    for (const SceneEntry& entry : scenes_) names.push_back(entry.name);
+    return names;
+}
+
+std::vector<std::string> ContentLibrary::templateNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, source] : templates_) names.push_back(name);
+    return names;
+}
+
+bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::string* error) {
+    auto entry = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& e) { return e.name == name; });
+    if (entry == scenes_.end()) {
+        if (error) *error = (dir_ / kSceneList).string() + ": /scenes: no scene '" + name + "'";
+        return false;
+    }
+    std::vector<ContentError> errors;
+    _Build(*entry, scene, errors, nullptr);
+    if (errors.empty()) return true;
+    if (error) *error = JoinContentErrors(errors);
+    return false;
+}
+
+std::unique_ptr<Node> ContentLibrary::BuildTemplate(const std::string& resourceName, std::string* error) {
+    std::vector<ContentError> errors;
+    NodeBuilder builder = _Builder(errors);
+    std::unique_ptr<Node> built = builder.BuildTemplate(resourceName, (dir_ / kTemplateDir).string(), "/");
+    builder.ResolveReferences();
+    if (errors.empty()) return built;
+    if (error) *error = JoinContentErrors(errors);
+    return nullptr;
+}
+
+}  // namespace plovane

@@ -1,0 +1,127 @@
+#include "content/node_builder.h"
+
+#include <algorithm>
+
+#include "content/component_readers.h"
+#include "platform/node.h"
+
+namespace plovane {
+
+namespace {
+constexpr int kLayerCount = 32;
+
+/// The node `path` leads to from `from`, segment by segment; ".." is the parent. Null when it leads
+/// nowhere.
+Node* Follow(Node* from, const std::string& path) {
+    Node* current = from;
+    size_t start = 0;
+    while (current && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..")
+            current = current->parent();
+        else if (!part.empty())
+            current = current->FindOrNull(part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return current;
+}
+}  // namespace
+
+NodeBuilder::NodeBuilder(const ComponentReaders& readers, TemplateLookup templates,
+                         std::vector<ContentError>& errors)
+    : readers_(readers), templates_(std::move(templates)), errors_(errors) {}
+
+std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const std::string& file,
+                                             const std::string& pointer) {
+    if (!json.is_object()) {
+        errors_.push_back(
+            {file, pointer,
+             "expected a node object, got " + std::string(json.is_array() ? "a list" : json.type_name())});
+        return nullptr;
+    }
+    ContentReader r(json, file, pointer, errors_);
+    std::string name = r.RequiredString("name");
+    std::unique_ptr<Node> node;
+    if (r.Has("template")) {
+        std::string templateName = r.String("template");
+        if (!templateName.empty()) node = BuildTemplate(templateName, file, r.PointerOf("template"));
+    }
+    if (!node) node = std::make_unique<Node>();
+    if (origins_) (*origins_)[node.get()] = {file, pointer};
+    node->SetName(name);
+    node->SetTag(r.String("tag", node->tag()));
+    node->SetLayer(r.Int("layer", node->layer(), 0, kLayerCount - 1));
+    node->SetActive(r.Bool("active", node->activeSelf()));
+    node->SetLocalPosition(r.Vec3("position", node->localPosition()));
+    if (r.Has("euler")) node->SetLocalEulerAngles(r.Vec3("euler", {}));
+    if (const nlohmann::json* scale = r.Raw("scale")) {
+        if (scale->is_number())
+            node->SetLocalScale(Vec3{1, 1, 1} * scale->get<float>());
+        else if (scale->is_array())
+            node->SetLocalScale(r.Vec3("scale", node->localScale()));
+        else
+            r.Error("scale", "expected [x, y, z] or a number, got " + scale->dump());
+    }
+    r.ForEach("components", [&](const nlohmann::json& fields, const std::string& at) {
+        _ReadComponent(*node, fields, file, at);
+    });
+    r.ForEach("children", [&](const nlohmann::json& child, const std::string& at) {
+        if (auto built = BuildNode(child, file, at)) node->_AdoptChild(std::move(built));
+    });
+    r.Finish();
+    return node;
+}
+
+void NodeBuilder::_ReadComponent(Node& node, const nlohmann::json& fields, const std::string& file,
+                                 const std::string& pointer) {
+    ContentReader r(fields, file, pointer, errors_, &node, &references_);
+    if (!fields.is_object()) {
+        r.Error("", "expected a component object, got " + fields.dump());
+        return;
+    }
+    r.Ignore("type");
+    std::string type = r.RequiredString("type");
+    if (type.empty()) return;
+    const ComponentReaders::ReadFunction* read = readers_.FindOrNull(type);
+    if (!read) {
+        r.Error("type", "unknown component type '" + type + "'");
+        return;
+    }
+    (*read)(node, fields, r);
+    r.Finish();
+}
+
+std::unique_ptr<Node> NodeBuilder::BuildTemplate(const std::string& name, const std::string& file,
+                                                 const std::string& pointer) {
+    const TemplateSource* source = templates_ ? templates_(name) : nullptr;
+    if (!source || !source->node) {
+        errors_.push_back({file, pointer, "unknown template '" + name + "'"});
+        return nullptr;
+    }
+    if (std::find(openTemplates_.begin(), openTemplates_.end(), name) != openTemplates_.end()) {
+        std::string chain;
+        for (const std::string& open : openTemplates_) chain += open + " -> ";
+        errors_.push_back({file, pointer, "template '" + name + "' contains itself (" + chain + name + ")"});
+        return nullptr;
+    }
+    openTemplates_.push_back(name);
+    std::unique_ptr<Node> node = BuildNode(*source->node, source->file, "");
+    openTemplates_.pop_back();
+    return node;
+}
+
+void NodeBuilder::ResolveReferences() {
+    for (NodeReference& ref : references_) {
+        Node* target = Follow(ref.from, ref.path);
+        if (target)
+            ref.assign(*target);
+        else
+            errors_.push_back({ref.file, ref.pointer,
+                               "no node '" + ref.path + "' from '" + ref.from->PathForMessages() + "'"});
+    }
+    references_.clear();
+}
+
+}  // namespace plovane

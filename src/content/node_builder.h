@@ -1,0 +1,66 @@
+// NodeBuilder: turns the node objects of content files into node trees: name, tag, layer, active flag,
+// transform, components through their readers, children, and templates instantiated in place (the
+// node's own keys override the template's root, its components and children come after the
+// template's). Node references between components are resolved once the whole scene or template is
+// built. Every problem is collected as a ContentError; building goes on past it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/content_error.h"
+#include "content/content_reader.h"
+
+namespace plovane {
+
+class ComponentReaders;
+class Node;
+
+class NodeBuilder {
+  public:
+    /// A template's node object and the file it came from.
+    struct TemplateSource {
+        const nlohmann::json* node = nullptr;
+        std::string file;
+    };
+    /// The template called `name`, or null when there is none.
+    using TemplateLookup = std::function<const TemplateSource*(const std::string& name)>;
+    /// Where a built node was described.
+    struct Origin {
+        std::string file;
+        std::string pointer;
+    };
+
+    NodeBuilder(const ComponentReaders& readers, TemplateLookup templates, std::vector<ContentError>& errors);
+
+    /// Records from now on where every built node was described (null: stop recording).
+    void RecordOriginsIn(std::unordered_map<const Node*, Origin>* origins) { origins_ = origins; }
+
+    /// Builds the node object `json` found at `pointer` in `file`. Returns the node as far as its
+    /// description could be read, or null when `json` is no object at all.
+    std::unique_ptr<Node> BuildNode(const nlohmann::json& json, const std::string& file,
+                                    const std::string& pointer);
+    /// Builds a new tree from the template `name`; null, with an error at `pointer` of `file`, when there
+    /// is no such template or it contains itself.
+    std::unique_ptr<Node> BuildTemplate(const std::string& name, const std::string& file,
+                                        const std::string& pointer);
+    /// Resolves the node references of everything built so far; call once the trees are complete.
+    void ResolveReferences();
+
+  private:
+    void _ReadComponent(Node& node, const nlohmann::json& fields, const std::string& file,
+                        const std::string& pointer);
+
+    const ComponentReaders& readers_;
+    TemplateLookup templates_;
+    std::vector<ContentError>& errors_;
+    std::vector<NodeReference> references_;
+    std::vector<std::string> openTemplates_;  // templates being built, outermost first
+    std::unordered_map<const Node*, Origin>* origins_ = nullptr;
+};
+
+}  // namespace plovane

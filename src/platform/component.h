@@ -1,0 +1,78 @@
+// Component: behaviour attached to a node. Lifecycle, in order:
+//   OnCreate      once, when its node is first active in a live scene (all nodes of a loaded scene
+//                 exist by then; every component of the scene is created before any is started)
+//   OnEnable      after creation and whenever the node becomes active again
+//   OnStart       "first enable": once, before its first frame update or physics step
+//   OnPhysicsStep / OnContactBegin / OnTriggerEnter / OnFrame   while active
+//   OnDisable     when the node leaves the active hierarchy (also before destruction)
+//   OnDestroy     once, at the end of the frame in which it (or its node) was destroyed
+// Deactivating or destroying the node ends the routines and delayed calls the component owns.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/handle.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace plovane {
+
+class Node;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Node& node() const { return *node_; }
+    Handle<Node> nodeHandle() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled, on an active node, and not yet destroyed.
+    bool isActiveAndEnabled() const;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnContactBegin(Node& /*other*/) {}
+    virtual void OnTriggerEnter(Node& /*other*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    /// Runs `routine` now up to its first wait; the frame loop resumes it. Ends with this component.
+    void StartRoutine(Routine routine);
+    /// Ends every routine this component owns.
+    void StopAllRoutines();
+
+    /// Runs the operation registered under `operation` after `seconds` of scaled time.
+    void Invoke(const std::string& operation, float seconds);
+    /// Runs it after `seconds`, then every `repeatSeconds`.
+    void InvokeRepeating(const std::string& operation, float seconds, float repeatSeconds);
+    /// Cancels pending delayed calls of `operation` (every operation when empty).
+    void CancelInvoke(const std::string& operation = "");
+    bool IsInvoking(const std::string& operation) const;
+
+    // --- engine side ---
+    void _Attach(Node* node) { node_ = node; }
+    /// Runs a registered operation; false when the name is unknown.
+    bool _RunOperation(const std::string& operation);
+    bool _created = false;
+    bool _started = false;
+    bool _enabledCalled = false;
+    bool _destroyed = false;
+
+protected:
+    /// Makes `operation` callable by name through Invoke.
+    void RegisterOperation(const std::string& operation, std::function<void()> body);
+
+private:
+    Node* node_ = nullptr;  // the owner; valid while this component exists
+    bool enabled_ = true;
+    std::unordered_map<std::string, std::function<void()>> operations_;
+};
+
+}  // namespace plovane

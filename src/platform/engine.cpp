@@ -1,0 +1,246 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/component.h"
+#include "platform/engine_module.h"
+#include "platform/node.h"
+#include "platform/scene.h"
+#include "platform/tween_manager.h"
+
+namespace plovane {
+
+namespace {
+Engine* g_current = nullptr;
+
+template <class Fn>
+void ForEachComponentInSubtree(Node& root, Fn&& fn) {
+    for (auto& c : root.components()) fn(*c);
+    for (auto& child : root.children()) ForEachComponentInSubtree(*child, fn);
+}
+
+// Only components of nodes that are active in the hierarchy; an inactive subtree is skipped whole.
+template <class Fn>
+void ForEachActiveComponentInSubtree(Node& root, Fn&& fn) {
+    if (!root.activeSelf()) return;
+    for (auto& c : root.components()) fn(*c);
+    for (auto& child : root.children()) ForEachActiveComponentInSubtree(*child, fn);
+}
+}  // namespace
+
+double RoutineClock::ScaledTime() { return g_current ? g_current->time().time() : 0; }
+double RoutineClock::UnscaledTime() { return g_current ? g_current->time().unscaledTime() : 0; }
+int64_t RoutineClock::Frame() { return g_current ? g_current->time().frameCount() : 0; }
+
+Engine::Engine()
+    : tweens_(std::make_unique<TweenManager>()), scenes_(std::make_unique<SceneManager>(*this)),
+      previous_(g_current) {
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Tear the scenes down while this engine is still current, so callbacks see a working engine.
+    scenes_.reset();
+    tweens_->KillAll();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::RemoveModule(EngineModule* module) {
+    modules_.erase(std::remove(modules_.begin(), modules_.end(), module), modules_.end());
+}
+
+bool Engine::IsLive(const Node& node) const {
+    Scene* scene = node.scene();
+    if (!scene || scene->isUnloading()) return false;
+    return scene == scenes_->activeScene() || scene == &scenes_->persistentScene();
+}
+
+template <class Fn>
+void Engine::_ForEachLiveComponent(Fn&& fn) {
+    // Components created during the pass join from the next pass on.
+    const size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = live_[i].Resolve();
+        if (c && c->_started && c->isActiveAndEnabled()) fn(*c);
+    }
+}
+
+void Engine::Frame(float realSeconds) {
+    const float dt = time_._BeginFrame(realSeconds);
+
+    // 1. input
+    input_._BeginFrame();
+    for (auto* m : modules_) m->OnAfterInput();
+
+    // 2. physics
+    _RunPendingStarts();
+    physicsAccumulator_ += dt;
+    int steps = 0;
+    while (physicsAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < Time::kMaxPhysicsStepsPerFrame) {
+        _ForEachLiveComponent([](Component& c) { c.OnPhysicsStep(); });
+        for (auto* m : modules_) m->OnPhysicsStep(Time::kFixedDeltaTime);
+        for (auto* m : modules_) m->OnAfterPhysicsStep();
+        physicsAccumulator_ -= Time::kFixedDeltaTime;
+        ++steps;
+    }
+    // A frame too long for eight steps drops its backlog instead of stepping on while time stands still.
+    if (steps == Time::kMaxPhysicsStepsPerFrame || physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+
+    // 3. frame updates
+    _RunPendingStarts();
+    _ForEachLiveComponent([](Component& c) { c.OnFrame(); });
+
+    // 4. routines and delayed calls
+    routines_.Tick(time_);
+
+    // 5. tweens
+    tweens_->Advance(time_.deltaTime(), time_.unscaledDeltaTime());
+
+    // 6. destruction, then scene loads
+    _FlushDestroyed();
+    scenes_->_EndOfFrame();
+    for (auto* m : modules_) m->OnEndOfFrame();
+
+    // Forget components that are gone.
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](auto& h) { return !h.IsValid(); }), live_.end());
+}
+
+void Engine::_RunPendingStarts() {
+    if (toStart_.empty()) return;
+    std::vector<Handle<Component>> pending;
+    pending.swap(toStart_);
+    for (auto& h : pending) {
+        Component* c = h.Resolve();
+        if (!c || c->_started || c->_destroyed) continue;
+        if (!c->isActiveAndEnabled()) {
+            toStart_.push_back(h);  // starts when it is first enabled
+            continue;
+        }
+        c->_started = true;
+        c->OnStart();
+    }
+}
+
+void Engine::_AwakenComponent(Component& c) {
+    if (c._destroyed) return;
+    if (!c._created) {
+        c._created = true;
+        live_.push_back(Handle<Component>(&c));
+        toStart_.push_back(Handle<Component>(&c));
+        c.OnCreate();
+    }
+    if (c.enabled() && !c._enabledCalled && c.node().activeInHierarchy()) {
+        c._enabledCalled = true;
+        c.OnEnable();
+    }
+}
+
+void Engine::_Awaken(const std::vector<Node*>& roots) {
+    // Every component of the subtrees is created before any is enabled.
+    std::vector<Handle<Component>> all;
+    for (Node* root : roots)
+        if (root->activeInHierarchy())
+            ForEachActiveComponentInSubtree(*root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
+    for (auto& h : all)
+        if (Component* c = h.Resolve(); c && !c->_created && c->node().activeInHierarchy()) {
+            c->_created = true;
+            live_.push_back(h);
+            toStart_.push_back(h);
+            c->OnCreate();
+        }
+    for (auto& h : all)
+        if (Component* c = h.Resolve(); c && c->enabled() && !c->_enabledCalled && c->node().activeInHierarchy()) {
+            c->_enabledCalled = true;
+            c->OnEnable();
+        }
+}
+
+void Engine::_DisableComponent(Component& c) {
+    routines_.CancelAll(c.id());
+    if (c._enabledCalled) {
+        c._enabledCalled = false;
+        c.OnDisable();
+    }
+}
+
+void Engine::_Deactivate(Node& root) {
+    std::vector<Handle<Component>> all;
+    ForEachComponentInSubtree(root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
+    for (auto& h : all)
+        if (Component* c = h.Resolve()) _DisableComponent(*c);
+}
+
+void Engine::Destroy(Node* node) {
+    if (!node || node->isDestroyed()) return;
+    node->_MarkDestroyed();
+    destroyNodes_.push_back(Handle<Node>(node));
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->_destroyed) return;
+    destroyComponents_.push_back(Handle<Component>(component));
+}
+
+void Engine::_TearDown(Node& root) {
+    std::vector<Handle<Component>> all;
+    ForEachComponentInSubtree(root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
+    for (auto& h : all)
+        if (Component* c = h.Resolve()) _DisableComponent(*c);
+    for (auto& h : all)
+        if (Component* c = h.Resolve(); c && !c->_destroyed) {
+            c->_destroyed = true;
+            if (c->_created) c->OnDestroy();
+            routines_.CancelAll(c->id());
+            tweens_->KillTarget(c->key());
+        }
+    std::vector<Node*> nodes;
+    auto collect = [&](auto& self, Node& n) -> void {
+        nodes.push_back(&n);
+        for (auto& child : n.children()) self(self, *child);
+    };
+    collect(collect, root);
+    for (Node* n : nodes) {
+        tweens_->KillTarget(n->key());
+        for (auto* m : modules_) m->OnNodeDestroyed(*n);
+    }
+}
+
+void Engine::_FlushDestroyed() {
+    // Callbacks may destroy more; loop until nothing is pending.
+    while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
+        std::vector<Handle<Component>> components;
+        components.swap(destroyComponents_);
+        for (auto& h : components) {
+            Component* c = h.Resolve();
+            if (!c || c->_destroyed) continue;
+            _DisableComponent(*c);
+            c->_destroyed = true;
+            if (c->_created) c->OnDestroy();
+            routines_.CancelAll(c->id());
+            tweens_->KillTarget(c->key());
+            c->node()._RemoveComponent(c);
+        }
+        std::vector<Handle<Node>> nodes;
+        nodes.swap(destroyNodes_);
+        for (auto& h : nodes) {
+            Node* n = h.Resolve();
+            if (!n) continue;  // went with an ancestor
+            _TearDown(*n);
+            if (Node* parent = n->parent()) {
+                parent->_DetachChild(n);  // the returned owner frees the subtree
+            } else if (Scene* scene = n->scene()) {
+                scene->DetachRoot(n);
+            }
+        }
+    }
+}
+
+}  // namespace plovane

@@ -1,0 +1,85 @@
+// Engine: one frame loop with its clocks, input, scenes, routines, tweens and modules.
+//   1 input   2 physics steps (0.02 s, at most 8 a frame) with contacts after each step
+//   3 frame updates   4 routines and delayed calls   5 tweens   6 destruction, then scene loads
+//   7 render (the window front end, after Frame returns)
+// Game code reaches the current engine through Engine::Current() (or Time::Get() and friends).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/input.h"
+#include "platform/routine_scheduler.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+
+namespace plovane {
+
+class Component;
+class EngineModule;
+class Node;
+class TweenManager;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine made last and still alive.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    SceneManager& scenes() { return *scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    TweenManager& tweens() { return *tweens_; }
+    void AddModule(EngineModule* module) { modules_.push_back(module); }
+    void RemoveModule(EngineModule* module);
+
+    /// Runs one frame of `realSeconds` of real time.
+    void Frame(float realSeconds);
+
+    /// Destroys `node` and its subtree at the end of the frame.
+    void Destroy(Node* node);
+    /// Destroys one component at the end of the frame.
+    void Destroy(Component* component);
+
+    /// True when `node` belongs to the active or the persistent scene (component callbacks run).
+    bool IsLive(const Node& node) const;
+
+    // --- lifecycle plumbing used by Node, Component and SceneManager ---
+    /// Runs creation, then enable, for every active component of the subtree; queues their start.
+    void _Awaken(Node& root) { _Awaken(std::vector<Node*>{&root}); }
+    void _Awaken(const std::vector<Node*>& roots);
+    void _AwakenComponent(Component& component);
+    /// A subtree left the active hierarchy: disable callbacks, end routines and delayed calls.
+    void _Deactivate(Node& root);
+    void _DisableComponent(Component& component);
+    /// Runs every teardown callback of the subtree and frees it (scene unload, flush).
+    void _TearDown(Node& root);
+    void _FlushDestroyed();
+
+private:
+    void _RunPendingStarts();
+    template <class Fn>
+    void _ForEachLiveComponent(Fn&& fn);
+
+    Time time_;
+    Input input_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<EngineModule*> modules_;
+    std::vector<Handle<Component>> live_;     // created components, in creation order
+    std::vector<Handle<Component>> toStart_;  // created, first enable still to come
+    std::vector<Handle<Node>> destroyNodes_;
+    std::vector<Handle<Component>> destroyComponents_;
+    float physicsAccumulator_ = 0;  // scaled seconds not yet stepped
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace plovane

@@ -1,0 +1,25 @@
+#include "platform/input.h"
+
+#include "platform/engine.h"
+
+namespace plovane {
+
+Input& Input::Get() { return Engine::Current().input(); }
+
+void Input::_BeginFrame() {
+    pressed_ = false;
+    released_ = false;
+    for (const Event& e : events_) {
+        position_ = e.position;
+        if (e.kind == Kind::Press && !held_) {
+            held_ = true;
+            pressed_ = true;
+        } else if (e.kind == Kind::Release && held_) {
+            held_ = false;
+            released_ = true;
+        }
+    }
+    events_.clear();
+}
+
+}  // namespace plovane

@@ -1,0 +1,102 @@
+#include "platform/slider.h"
+
+#include <algorithm>
+
+#include "platform/canvas_group.h"
+#include "platform/node.h"
+#include "platform/ui_rect.h"
+
+namespace plovane {
+
+Slider::Slider(SliderDef def) : def_(def) {
+    def_.value = _Clamp(def_.value);
+}
+
+float Slider::_Clamp(float value) const {
+    float lo = std::min(def_.minValue, def_.maxValue);
+    float hi = std::max(def_.minValue, def_.maxValue);
+    return std::clamp(value, lo, hi);
+}
+
+void Slider::SetRange(float minValue, float maxValue) {
+    def_.minValue = minValue;
+    def_.maxValue = maxValue;
+    _Set(def_.value, true);
+    _UpdateVisuals();  // the same value may sit elsewhere in the new range
+}
+
+void Slider::SetValue(float value) {
+    _Set(value, true);
+}
+
+void Slider::SetValueWithoutNotify(float value) {
+    _Set(value, false);
+}
+
+float Slider::normalizedValue() const {
+    float range = def_.maxValue - def_.minValue;
+    return range != 0 ? std::clamp((def_.value - def_.minValue) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+void Slider::SetNormalizedValue(float fraction) {
+    SetValue(Lerp(def_.minValue, def_.maxValue, std::clamp(fraction, 0.0f, 1.0f)));
+}
+
+void Slider::_Set(float value, bool notify) {
+    value = _Clamp(value);
+    if (value == def_.value) return;
+    def_.value = value;
+    _UpdateVisuals();
+    if (!notify) return;
+    std::vector<Listener> calls = listeners_;  // a listener may change the listeners
+    for (auto& listener : calls)
+        if (listener.call) listener.call(value);
+}
+
+void Slider::SetFillNode(Node* node) {
+    fill_ = Handle<Node>(node);
+    _UpdateVisuals();
+}
+
+void Slider::SetHandleNode(Node* node) {
+    handle_ = Handle<Node>(node);
+    _UpdateVisuals();
+}
+
+bool Slider::IsInteractable() const {
+    return def_.interactable && CanvasGroup::AllowsInteraction(node());
+}
+
+Slider::ListenerId Slider::AddValueChangedListener(std::function<void(float)> listener) {
+    ListenerId id = nextId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Slider::RemoveValueChangedListener(ListenerId id) {
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.id == id; }),
+        listeners_.end());
+}
+
+void Slider::_UpdateVisuals() {
+    float t = normalizedValue();
+    if (Node* fill = fill_.Resolve())
+        if (auto* rect = fill->GetComponent<UiRect>()) rect->SetAnchors({0, 0}, {t, 1});
+    if (Node* handle = handle_.Resolve())
+        if (auto* rect = handle->GetComponent<UiRect>()) rect->SetAnchors({t, 0}, {t, 1});
+}
+
+void Slider::_SetFromPointer(Vec2 screen) {
+    if (!IsInteractable()) return;
+    const Node* area = &node();
+    if (Node* handle = handle_.Resolve(); handle && handle->parent())
+        area = handle->parent();
+    else if (Node* fill = fill_.Resolve(); fill && fill->parent())
+        area = fill->parent();
+    Rect r = UiRect::FrameOf(*area).ScreenRect();
+    if (r.width <= 0) return;
+    SetNormalizedValue((screen.x - r.x) / r.width);
+}
+
+}  // namespace plovane

@@ -1,0 +1,84 @@
+#include "progress/local_data.h"
+
+#include <algorithm>
+
+#include "platform/prefs.h"
+
+namespace plovane {
+
+namespace {
+void AddOnce(std::vector<int32_t>& list, int32_t id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+}
+}  // namespace
+
+void LocalData::ResetForTests() {
+    coin = curRoleSkin = curStairSkin = curMap = curLevel = gameCount = 0;
+    _passlevel = PassLevel{};
+    unlockRoleSkin.clear();
+    unlockStairSkin.clear();
+}
+
+void LocalData::GetCoin() { coin = Prefs::GetInt("GameCoin", 0); }
+
+void LocalData::HandleCoin(int target) {
+    coin += target;
+    Prefs::SetInt("GameCoin", coin);
+}
+
+void LocalData::GetCurSkin() {
+    curRoleSkin = Prefs::GetInt("RoleSkin", 0);
+    curStairSkin = Prefs::GetInt("StairSkin", 0);
+}
+
+void LocalData::SetCurRoleSkin(int target) {
+    curRoleSkin = target;
+    Prefs::SetInt("RoleSkin", curRoleSkin);
+}
+
+void LocalData::SetCurStairSkin(int target) {
+    curStairSkin = target;
+    Prefs::SetInt("StairSkin", curStairSkin);
+}
+
+void LocalData::GetUnlockRoleSkin(int index, const std::vector<int32_t>& target) {
+    for (int32_t e : target) AddOnce(unlockRoleSkin, index * 9 + e);
+}
+
+void LocalData::SetUnlockRoleSkin(int index, int target) { AddOnce(unlockRoleSkin, target + index * 9); }
+
+void LocalData::GetUnlockStairSkin(int index, const std::vector<int32_t>& target) {
+    for (int32_t e : target) AddOnce(unlockStairSkin, index * 9 + e);
+}
+
+void LocalData::SetUnlockStairSkin(int index, int target) { AddOnce(unlockStairSkin, target + index * 9); }
+
+void LocalData::GetCurMap() {
+    curLevel = Prefs::GetInt("CurLevel", 1);
+    curMap = Prefs::GetInt("CurMap", 0);
+    // A damaged record reads as the one in memory; the next SetPassLevel replaces it.
+    _passlevel = JsonUtility::FromJsonOr(Prefs::GetString("PassLevel", JsonUtility::ToJson(_passlevel)), _passlevel);
+}
+
+void LocalData::SetCurMap(int target) {
+    curMap = target;
+    Prefs::SetInt("CurMap", curMap);
+}
+
+void LocalData::SetPassLevel() {
+    auto& all = _passlevel.allMap;
+    if (auto it = std::find(all.begin(), all.end(), curMap); it != all.end()) all.erase(it);
+    _passlevel.level.push_back(curMap);
+    Prefs::SetString("PassLevel", JsonUtility::ToJson(_passlevel));
+    curLevel += 1;
+    Prefs::SetInt("CurLevel", curLevel);
+}
+
+void LocalData::GetCurGameCount() { gameCount = Prefs::GetInt("GameCount", 0); }
+
+void LocalData::SetCurGameCount(int target) {
+    gameCount = target;
+    Prefs::SetInt("GameCount", gameCount);
+}
+
+}  // namespace plovane

@@ -1,0 +1,59 @@
+// LocalData: the player's lasting state for the life of the process. Every setter changes the value in
+// memory and commits it to the preference store in the same call; the unlock lists live in memory
+// only (rebuilt from the shop's page records on every map scene).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "progress/pass_level.h"
+
+namespace plovane {
+
+class LocalData {
+public:
+    LocalData() = delete;
+
+    static inline int32_t coin = 0;          // "GameCoin"
+    static inline int32_t curRoleSkin = 0;   // "RoleSkin", skin id page * 9 + slot
+    static inline int32_t curStairSkin = 0;  // "StairSkin"
+    static inline int32_t curMap = 0;        // "CurMap": the scene "Map<curMap>" is played
+    static inline int32_t curLevel = 0;      // "CurLevel": shown level number, from 1
+    static inline PassLevel _passlevel;      // "PassLevel"
+    static inline std::vector<int32_t> unlockRoleSkin;   // skin ids, each once
+    static inline std::vector<int32_t> unlockStairSkin;  // skin ids, each once
+    static inline int32_t gameCount = 0;  // "GameCount": levels started since the last interstitial
+
+    /// Back to the values of a fresh process (tests).
+    static void ResetForTests();
+
+    /// coin <- "GameCoin" (default 0).
+    static void GetCoin();
+    /// coin += target (negative for a purchase, not clamped); stores "GameCoin".
+    static void HandleCoin(int target);
+
+    /// curRoleSkin <- "RoleSkin", then curStairSkin <- "StairSkin" (defaults 0).
+    static void GetCurSkin();
+    static void SetCurRoleSkin(int target);
+    static void SetCurStairSkin(int target);
+    /// Adds index * 9 + e for every slot e of target to unlockRoleSkin, each id once. Stores nothing.
+    static void GetUnlockRoleSkin(int index, const std::vector<int32_t>& target);
+    /// Adds target + index * 9 to unlockRoleSkin unless present. Stores nothing.
+    static void SetUnlockRoleSkin(int index, int target);
+    static void GetUnlockStairSkin(int index, const std::vector<int32_t>& target);
+    static void SetUnlockStairSkin(int index, int target);
+
+    /// curLevel <- "CurLevel" (1), curMap <- "CurMap" (0), _passlevel <- "PassLevel" (the JSON of the
+    /// current _passlevel). A stored PassLevel that does not parse reads as that default.
+    static void GetCurMap();
+    static void SetCurMap(int target);
+    /// Records curMap as passed: removes its first occurrence from allMap, appends it to level, stores
+    /// "PassLevel", then curLevel += 1 and stores "CurLevel".
+    static void SetPassLevel();
+
+    /// gameCount <- "GameCount" (default 0).
+    static void GetCurGameCount();
+    static void SetCurGameCount(int target);
+};
+
+}  // namespace plovane

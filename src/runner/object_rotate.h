@@ -1,0 +1,22 @@
+// ObjectRotate: spins its node by `speed` degrees every frame about `rotateAngle` in local space; the
+// turn per frame is fixed, so it follows the frame rate and ignores the time scale.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/node.h"
+
+namespace plovane {
+
+class ObjectRotate : public Component {
+public:
+    Vec3 rotateAngle{0, 1, 0};  // axis, local space
+    float speed = 2;            // degrees per frame
+
+    void OnFrame() override {
+        Node& n = node();
+        n.SetLocalRotation(n.localRotation() * Quat::AngleAxis(speed, rotateAngle));
+    }
+};
+
+}  // namespace plovane

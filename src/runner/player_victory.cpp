@@ -1,0 +1,123 @@
+// The victory run: the finish line swings the camera to its victory placement, the end box zone stops
+// the run, and landing on a victory platform records the level, starts the dance, the effects and
+// the camera orbit, and opens the victory panel two seconds later.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animator.h"
+#include "platform/event_log.h"
+#include "progress/local_data.h"
+#include "platform/node.h"
+#include "platform/particle_effect.h"
+#include "platform/time.h"
+#include "progress/game_manager.h"
+#include "runner/player_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/menu_manager.h"
+
+namespace plovane {
+
+namespace {
+constexpr float kOrbitStepDegrees = 0.75f;
+constexpr float kOrbitTurnYaw = 80;  // degrees either side
+constexpr float kShowVictorySeconds = 2;
+
+bool SameRotation(Quat a, Quat b) {
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    return dot > 0.999999f || std::fabs(dot) >= 1;
+}
+}  // namespace
+
+void PlayerManager::OnFinishLine() {
+    GameManager* game = GameManager::instance.Resolve();
+    if (!game) return;
+    game->gameVictory = true;
+    game->GameDone();
+    StartRoutine(GameVictory());
+}
+
+Routine PlayerManager::GameVictory() {
+    co_await WaitSeconds{0.35f};
+    for (;;) {
+        Node* camera = _mainCamera.Resolve();
+        Node* target = _victoryPos.Resolve();
+        if (!camera || !target) co_return;
+        const float dt = Time::Get().deltaTime();
+        _victoryCameraSpeed += dt * 0.2f;
+        camera->SetRotation(Quat::Slerp(camera->rotation(), target->rotation(), 2 * dt));
+        camera->SetLocalPosition(
+            Lerp(camera->localPosition(), target->localPosition(), std::clamp(_victoryCameraSpeed, 0.0f, 1.0f)));
+        co_await WaitSeconds{0.02f};
+        camera = _mainCamera.Resolve();
+        target = _victoryPos.Resolve();
+        if (!camera || !target || SameRotation(camera->rotation(), target->rotation())) co_return;
+    }
+}
+
+void PlayerManager::OnVictoryEnd() {
+    _endReward = true;
+    if (GameManager* game = GameManager::instance.Resolve()) game->gamePlay = false;
+    StopBuild();
+}
+
+void PlayerManager::OnVictoryPlatform(Node& platform) {
+    // A level is passed once: a second platform, or landing again after rising by building, must not
+    // record another map, advance the level again or open a second panel.
+    if (_victoryLanded) return;
+    _victoryLanded = true;
+    if (Node* backpack = playerKnapsack.Resolve(); backpack && playerModel.IsValid())
+        if (Node* hips = playerModel.Resolve()->FindOrNull("mixamorig:Hips")) backpack->SetParent(hips, true);
+    if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetVictorySound();
+    if (GameManager* game = GameManager::instance.Resolve()) {
+        const int map = LocalData::curMap;
+        game->CreateMapData(true);
+        EventLog::Write("level_passed", {{"map", map},
+                                         {"level", LocalData::curLevel - 1},
+                                         {"next_map", LocalData::curMap},
+                                         {"box", _endReward},
+                                         {"skipped", false}});
+    }
+    if (Node* camera = _mainCamera.Resolve(); camera && _victoryPos.IsValid()) {
+        camera->SetRotation(_victoryPos.Resolve()->rotation());
+        camera->SetLocalPosition(_victoryPos.Resolve()->localPosition());
+    }
+    SetAnimTrigger("Dance");
+    SetAnimBool("isDance", true);
+    if (Node* effects = _victoryEffects.Resolve()) effects->SetActive(true);
+    Time::Get().SetTimeScale(1);
+    if (_endReward) {
+        Node* box = platform.parent() ? platform.parent()->FindOrNull("Box") : nullptr;
+        if (box) {
+            if (auto* boxAnim = box->GetComponent<Animator>()) boxAnim->SetBool("Open", true);
+            if (Node* effect = box->FindOrNull("Effect"))
+                if (auto* particles = effect->GetComponent<ParticleEffect>()) particles->Play();
+        }
+    }
+    StartRoutine(CameraRotate());
+    StartRoutine(ShowVictory());
+}
+
+Routine PlayerManager::CameraRotate() {
+    float direction = 1;
+    for (;;) {
+        if (_isInit) co_return;
+        co_await WaitSeconds{0.02f};
+        Node* camera = _mainCamera.Resolve();
+        Node* model = _model.Resolve();
+        if (!camera || !model) co_return;
+        camera->RotateAround(model->position(), {0, 1, 0}, kOrbitStepDegrees * direction);
+        float y = camera->localEulerAngles().y;
+        if (y > 180) y -= 360;
+        if (y >= kOrbitTurnYaw)
+            direction = -1;
+        else if (y <= -kOrbitTurnYaw)
+            direction = 1;
+    }
+}
+
+Routine PlayerManager::ShowVictory() {
+    co_await WaitSeconds{kShowVictorySeconds};
+    if (MenuManager* menu = MenuManager::UI.Resolve()) menu->GameVictory(_endReward);  // the value of now
+}
+
+}  // namespace plovane

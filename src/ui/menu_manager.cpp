@@ -1,0 +1,289 @@
+#include "ui/menu_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/button.h"
+#include "platform/canvas_group.h"
+#include "platform/engine.h"
+#include "platform/event_log.h"
+#include "platform/image.h"
+#include "platform/node.h"
+#include "platform/random.h"
+#include "platform/scene_manager.h"
+#include "platform/text.h"
+#include "platform/tween.h"
+#include "platform/tween_helpers.h"
+#include "platform/tween_manager.h"
+#include "platform/ui_rect.h"
+#include "progress/game_manager.h"
+#include "progress/local_data.h"
+#include "ui/ad_calls.h"
+#include "ui/audio_manager.h"
+
+namespace plovane {
+
+namespace {
+constexpr float kCountStepSeconds = 0.1f;
+constexpr int kPayoutSteps = 7;
+constexpr int kFlyingCoins = 5;
+
+template <class T>
+T* Find(Node& root, const char* path) {
+    Node* n = root.FindOrNull(path);
+    return n ? n->GetComponent<T>() : nullptr;
+}
+Tween* Resolve(TweenHandle h) { return Engine::Current().tweens().Resolve(h); }
+/// A panel tween kept for later: paused, never killed by completing.
+TweenHandle Kept(TweenHandle h, Ease ease) {
+    if (Tween* t = Resolve(h)) t->SetEase(ease).SetAutoKill(false).Pause();
+    return h;
+}
+void Pulse(TweenHandle h, Ease ease) {
+    if (Tween* t = Resolve(h)) t->SetEase(ease).SetLoops(-1, LoopType::Yoyo);
+}
+}  // namespace
+
+void MenuManager::OnCreate() {
+    MenuManager* current = UI.Resolve();
+    if (!current || current == this) UI = Handle<MenuManager>(this);
+    LocalData::GetCoin();
+
+    Node& root = node();
+    _coin = Find<UiRect>(root, "Coin");
+    _coinText = Find<Text>(root, "Coin/Text");
+    _process = root.FindOrNull("GameProcess");
+    _reward = root.FindOrNull("Reward/Plane");
+    _victory = root.FindOrNull("GameVictory");
+    if (Node* victory = _victory.Resolve()) {
+        _victoryContent = victory->FindOrNull("Content");
+        _victoryAdBtn = Find<Button>(*victory, "Btn/AdButton");
+        _victoryNextBtn = victory->FindOrNull("Btn/NextBtn");
+        if (Node* content = _victoryContent.Resolve()) _victoryCoinText = Find<Text>(*content, "Coin/Text");
+        if (Node* next = _victoryNextBtn.Resolve()) {
+            _victoryNoBtn = Find<Button>(*next, "NoButton");
+            _victoryRewardBtn = Find<Button>(*next, "GiftButton");
+        }
+    }
+    _fail = root.FindOrNull("GameOver");
+    if (Node* fail = _fail.Resolve()) _failSkipBtn = Find<Button>(*fail, "Button/SkipBtn");
+
+    if (Button* ad = _victoryAdBtn.Resolve())
+        ad->AddClickListener([this] {
+            if (AdCalls::RewardedLoaded())
+                if (Button* b = _victoryAdBtn.Resolve()) b->node().SetActive(false);
+            AdCalls::ShowRewarded(AdReward::VictoryReward);
+        });
+    if (Button* no = _victoryNoBtn.Resolve()) no->AddClickListener([this] { VictoryNextBtn(); });
+    if (Button* gift = _victoryRewardBtn.Resolve()) gift->AddClickListener([this] { VictoryRewardBtn(); });
+    if (Node* fail = _fail.Resolve()) {
+        if (Button* restart = Find<Button>(*fail, "Button/RestartBtn")) restart->AddClickListener([this] { RestartGame(); });
+    }
+    if (Button* skip = _failSkipBtn.Resolve()) skip->AddClickListener([] { AdCalls::ShowRewarded(AdReward::Skip); });
+    SetCoinText(LocalData::coin);
+    InitAnim();
+}
+
+void MenuManager::InitAnim() {
+    Node* victory = _victory.Resolve();
+    Node* fail = _fail.Resolve();
+    if (victory) {
+        if (Image* mask = Find<Image>(*victory, "Mask")) _victoryMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (Node* content = _victoryContent.Resolve())
+            _victoryContentAnim = Kept(TweenScale(content, 1.0f, 0.75f), Ease::OutBack);
+        if (Node* ad = victory->FindOrNull("Btn/AdButton")) {
+            Pulse(TweenScale(ad, 1.15f, 0.5f), Ease::OutCubic);
+            _victoryAdBtnAnim = Kept(TweenLocalX(ad, 0, 0.75f), Ease::OutBack);
+        }
+        if (Node* next = _victoryNextBtn.Resolve()) _victoryNextBtnAnim = Kept(TweenLocalX(next, 0, 0.75f), Ease::OutBack);
+    }
+    if (fail) {
+        if (Image* mask = Find<Image>(*fail, "Mask")) _failMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (UiRect* title = Find<UiRect>(*fail, "Title"))
+            _failTitleAnim = Kept(TweenAnchoredPosition(title, {0, 250}, 0.5f), Ease::OutBack);
+        if (Node* skip = fail->FindOrNull("Button/SkipBtn")) Pulse(TweenScale(skip, 1.15f, 0.5f), Ease::Linear);
+        if (Node* buttons = fail->FindOrNull("Button")) _failSkipBtnAnim = Kept(TweenScale(buttons, 1.0f, 0.5f), Ease::Linear);
+        if (CanvasGroup* group = Find<CanvasGroup>(*fail, "Button/RestartBtn"))
+            _failRestartBtnAnim = Kept(TweenAlpha(group, 1.0f, 0.5f), Ease::Flash);
+    }
+}
+
+void MenuManager::OnStart() {
+    InitSetting();
+    InitSize();
+}
+
+void MenuManager::InitSize() {
+    Node* victory = _victory.Resolve();
+    UiRect* panel = victory ? victory->GetComponent<UiRect>() : nullptr;
+    if (!panel) return;
+    const float w = panel->size().x;
+    const float c = std::min(w * 0.6333f, 684.0f);
+    if (Node* content = _victoryContent.Resolve()) {
+        if (auto* rect = content->GetComponent<UiRect>()) rect->SetSizeDelta({c, c * 0.7895f});
+        if (UiRect* title = Find<UiRect>(*content, "Title"))
+            title->SetSizeDelta({std::min(w * 0.6981f, 754.0f), c * 0.4708f});
+    }
+}
+
+void MenuManager::OnDestroy() {
+    // Leaving the scene early loses no won coin: what the counter holds, and payouts the open panel
+    // still owes it, are committed now — each exactly once.
+    int pending = _addCoinNum + _owedPayouts * _getCoinNum;
+    if (pending != 0) LocalData::HandleCoin(pending);
+    _addCoinNum = _tempCoinNum = _addCoinCount = _owedPayouts = 0;
+    if (UI.Resolve() == this) UI.Reset();
+}
+
+void MenuManager::SetCoinText(int shown) {
+    if (Text* t = _coinText.Resolve()) t->SetText(std::to_string(shown));
+}
+
+void MenuManager::PlayForward(TweenHandle tween) {
+    if (Tween* t = Resolve(tween)) t->PlayForward();
+}
+
+void MenuManager::PlayBackwards(TweenHandle tween) {
+    if (Tween* t = Resolve(tween)) t->PlayBackwards();
+}
+
+void MenuManager::HandleCoin(int target, int count) {
+    _addCoinNum += target;
+    _tempCoinNum += target;
+    _addCoinCount += count;
+    if (!_isHandleCoin) StartRoutine(HandleCoinAnim());
+}
+
+Routine MenuManager::HandleCoinAnim() {
+    _isHandleCoin = true;
+    int shown = LocalData::coin;
+    const int start = shown;
+    while (_addCoinCount > 0) {
+        co_await WaitSeconds{kCountStepSeconds};
+        int step = _tempCoinNum / _addCoinCount;  // the rest spreads evenly over the steps left
+        shown += step;
+        _tempCoinNum -= step;
+        _addCoinCount -= 1;
+        SetCoinText(shown);
+    }
+    LocalData::HandleCoin(_addCoinNum);
+    SetCoinText(start + _addCoinNum);
+    _isHandleCoin = false;
+    _addCoinNum = 0;
+    _tempCoinNum = 0;
+}
+
+void MenuManager::GameVictory(bool isBoxReward) {
+    if (_victory.Resolve() && _victory.Resolve()->activeSelf()) return;  // one panel per level
+    AdLoad();
+    if (GameManager* game = GameManager::instance.Resolve()) game->gamePlay = false;
+    if ((LocalData::curLevel - 1) % 10 == 0) {
+        if (Button* gift = _victoryRewardBtn.Resolve()) gift->node().SetActive(true);
+        if (Button* no = _victoryNoBtn.Resolve()) no->node().SetActive(false);
+    }
+    int n = Random::Range(30, 120);
+    if (isBoxReward) n += 200;
+    _getCoinNum = n;
+    if (Text* t = _victoryCoinText.Resolve()) t->SetText("+ " + std::to_string(n));
+    if (Node* victory = _victory.Resolve()) victory->SetActive(true);
+    for (TweenHandle h : {_victoryMaskAnim, _victoryContentAnim, _victoryAdBtnAnim, _victoryNextBtnAnim}) PlayForward(h);
+    EventLog::Write("panel", {{"name", "GameVictory"}});
+    _owedPayouts += 1;
+    StartRoutine(GetCoinAnim(1));
+}
+
+Routine MenuManager::GetCoinAnim(float time) {
+    co_await WaitSeconds{time};
+    _owedPayouts -= 1;
+    HandleCoin(_getCoinNum, kPayoutSteps);
+    Node* content = _victoryContent.Resolve();
+    for (int i = 0; i < kFlyingCoins; ++i) {
+        Node* icon = content ? content->FindOrNull("Coin/Icon") : nullptr;
+        UiRect* target = _coin.Resolve();
+        if (icon && target) {
+            if (Node* coin = SceneManager::Get().InstantiateTemplate("SkinAddCoin", icon)) {
+                Handle<Node> flying(coin);
+                TweenHandle move = TweenPosition(coin, Vec3{target->WorldPosition().x, target->WorldPosition().y, 0}, 0.4f);
+                if (Tween* t = Resolve(move))
+                    t->SetEase(Ease::Linear).OnComplete([flying] {
+                        if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCoinSound();
+                        if (Node* n = flying.Resolve()) Engine::Current().Destroy(n);
+                    });
+            }
+        }
+        co_await WaitSeconds{0.1f};
+        content = _victoryContent.Resolve();
+    }
+}
+
+Routine MenuManager::VictoryDoubleBtn() { return DoubleRoutine(Handle<MenuManager>(this)); }
+
+Routine MenuManager::DoubleRoutine(Handle<MenuManager> ui) {
+    MenuManager* menu = ui.Resolve();
+    if (!menu) co_return;
+    const int payout = menu->_getCoinNum;
+    menu->_owedPayouts += 1;  // committed on leaving even if the flight never starts
+    menu->StartRoutine(menu->GetCoinAnim(0));
+    int shown = payout;
+    for (int i = 0; i < 5; ++i) {
+        co_await WaitSeconds{0.1f};
+        menu = ui.Resolve();
+        if (!menu) co_return;  // the scene is gone: touch nothing of it
+        shown += payout / 5;
+        if (Text* t = menu->_victoryCoinText.Resolve()) t->SetText("+ " + std::to_string(shown));
+    }
+    if (Text* t = menu->_victoryCoinText.Resolve()) t->SetText("+ " + std::to_string(2 * payout));
+}
+
+void MenuManager::NextSceneThroughInterstitial() {
+    if (LocalData::gameCount > 2 && AdCalls::InterstitialLoaded()) {
+        AdCalls::ShowInterstitial();  // its close loads the map
+        return;
+    }
+    if (GameManager* game = GameManager::instance.Resolve()) game->JumpScene();
+}
+
+void MenuManager::VictoryNextBtn() { NextSceneThroughInterstitial(); }
+
+void MenuManager::VictoryRewardBtn() {
+    if (Node* room = _reward.Resolve()) room->SetActive(true);
+    if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetConfettiSound();
+}
+
+Routine MenuManager::GameOver() {
+    AdLoad();
+    if (Node* process = _process.Resolve()) process->SetActive(false);
+    if (Node* fail = _fail.Resolve()) fail->SetActive(true);
+    EventLog::Write("panel", {{"name", "GameOver"}});
+    for (TweenHandle h : {_failMaskAnim, _failTitleAnim, _failSkipBtnAnim}) PlayForward(h);
+    co_await WaitSeconds{2};
+    _isRestart = true;
+    PlayForward(_failRestartBtnAnim);
+}
+
+void MenuManager::RestartGame() {
+    if (!_isRestart) return;
+    _isRestart = false;
+    NextSceneThroughInterstitial();
+}
+
+void MenuManager::SkipLevel() {
+    GameManager* game = GameManager::instance.Resolve();
+    if (!game) return;
+    int map = LocalData::curMap;
+    game->CreateMapData(true);
+    EventLog::Write("level_passed", {{"map", map},
+                                     {"level", LocalData::curLevel - 1},
+                                     {"next_map", LocalData::curMap},
+                                     {"box", false},
+                                     {"skipped", true}});
+    game->JumpScene();
+}
+
+void MenuManager::AdLoad() {
+    bool loaded = AdCalls::RewardedLoaded();
+    if (Button* ad = _victoryAdBtn.Resolve()) ad->SetInteractable(loaded);
+    if (Button* skip = _failSkipBtn.Resolve()) skip->SetInteractable(loaded);
+}
+
+}  // namespace plovane

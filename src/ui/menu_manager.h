@@ -1,0 +1,111 @@
+// MenuManager: the HUD controller of a map scene, on the scene's canvas. Owns the coin counter (a
+// count-up in 0.1 s steps, then one store write), the victory panel (payout, doubling through a
+// rewarded advertisement, on to the next map or the reward-box room) and the failure panel (restart,
+// or skip through a rewarded advertisement); hosts the settings panel (menu_settings.cpp).
+// Coins handed to the counter, and a payout owed by an open victory panel, are committed when the
+// scene is left early, each exactly once.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/tween_handle.h"
+
+namespace plovane {
+
+class Button;
+class Image;
+class Text;
+class Toggle;
+class UiRect;
+
+class MenuManager : public Component {
+public:
+    static inline Handle<MenuManager> UI;  // the HUD controller of the current scene
+
+    Handle<UiRect> _coin;  // the HUD coin counter; flying coins land on it
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    /// Opens the victory panel: 30 … 119 coins (+ 200 with the end box), counted up from 1 s on.
+    void GameVictory(bool isBoxReward);
+    /// The failure panel's routine: panel in, restart allowed after 2 s.
+    Routine GameOver();
+    /// Adds `target` coins (negative to spend) and counts them up in `count` steps of 0.1 s; an amount
+    /// handed in while a run is going joins it.
+    void HandleCoin(int target, int count);
+    /// The doubling after a rewarded advertisement. The routine holds only a handle to this
+    /// controller, so it may run on the dispatcher's node and outlive the scene.
+    Routine VictoryDoubleBtn();
+    /// Counts the level as passed and loads the next map.
+    void SkipLevel();
+    /// The two advertisement buttons are interactable exactly while a rewarded ad is loaded.
+    void AdLoad();
+
+    // Read by tests.
+    int getCoinNum() const { return _getCoinNum; }
+    bool isRestart() const { return _isRestart; }
+    bool isHandleCoin() const { return _isHandleCoin; }
+
+private:
+    void InitAnim();
+    void InitSize();
+    Routine GetCoinAnim(float time);
+    Routine HandleCoinAnim();
+    static Routine DoubleRoutine(Handle<MenuManager> ui);
+    void VictoryNextBtn();
+    void VictoryRewardBtn();
+    void RestartGame();
+    /// The interstitial rule of the next and restart buttons, else the chosen map loads now.
+    void NextSceneThroughInterstitial();
+    void SetCoinText(int shown);
+    void PlayForward(TweenHandle tween);
+    void PlayBackwards(TweenHandle tween);
+
+    // Settings panel (menu_settings.cpp).
+    void InitSetting();
+    void OpenSetting(bool isHome);
+    void CloseSetting();
+    void InvokeCloseSetting();
+    void HandleButton(const std::string& current);
+
+    Handle<Text> _coinText;
+    Handle<Node> _process;
+    Handle<Node> _reward;
+    Handle<Node> _victory;
+    Handle<Node> _victoryContent;
+    Handle<Text> _victoryCoinText;
+    Handle<Button> _victoryAdBtn;
+    Handle<Node> _victoryNextBtn;
+    Handle<Button> _victoryNoBtn;
+    Handle<Button> _victoryRewardBtn;
+    Handle<Node> _fail;
+    Handle<Button> _failSkipBtn;
+    bool _isRestart = false;
+    TweenHandle _victoryMaskAnim, _victoryContentAnim, _victoryAdBtnAnim, _victoryNextBtnAnim;
+    TweenHandle _failMaskAnim, _failTitleAnim, _failSkipBtnAnim, _failRestartBtnAnim;
+    int _addCoinNum = 0;    // handed to the counter, not yet committed
+    int _tempCoinNum = 0;   // part of _addCoinNum not yet counted up on screen
+    int _addCoinCount = 0;  // count-up steps still to run
+    bool _isHandleCoin = false;
+    int _getCoinNum = 0;     // this level's payout
+    int _owedPayouts = 0;    // payouts promised (panel, doubling) not yet handed to the counter
+
+    Handle<Button> _homeSettingBtn;
+    Handle<Button> _gameSettingBtn;
+    Handle<Node> _setting;
+    Handle<Node> _settingPlane;
+    Handle<Image> _settingMask;
+    Handle<Button> _settingHome;
+    Handle<Button> _settingClose;
+    Handle<Toggle> _settingMusic;
+    Handle<Toggle> _settingSound;
+    Handle<Toggle> _settingHaptic;
+    TweenHandle _settingPlaneAnim;
+    TweenHandle _settingMaskAnim;
+};
+
+}  // namespace plovane

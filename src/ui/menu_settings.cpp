@@ -1,0 +1,112 @@
+// The settings panel of the HUD: music, sound and vibration switches, stored at once under
+// "Settings"; opening and closing animate the panel body and its backdrop.
+#include <string>
+
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/event_log.h"
+#include "platform/image.h"
+#include "platform/json_utility.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/toggle.h"
+#include "platform/tween.h"
+#include "platform/tween_helpers.h"
+#include "platform/tween_manager.h"
+#include "progress/game_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/menu_manager.h"
+
+namespace plovane {
+
+namespace {
+constexpr float kPanelSeconds = 0.5f;
+
+template <class T>
+T* Find(Node* root, const char* path) {
+    Node* n = root ? root->FindOrNull(path) : nullptr;
+    return n ? n->GetComponent<T>() : nullptr;
+}
+void Click() {
+    if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCheckSound();
+}
+TweenHandle KeptPaused(TweenHandle h, Ease ease) {
+    if (Tween* t = Engine::Current().tweens().Resolve(h)) t->SetEase(ease).SetAutoKill(false).Pause();
+    return h;
+}
+}  // namespace
+
+void MenuManager::InitSetting() {
+    Node* root = &node();
+    _homeSettingBtn = Find<Button>(root, "GamePlay/SettingBtn");
+    _gameSettingBtn = Find<Button>(root, "GameProcess/SettingBtn");
+    _setting = root->FindOrNull("Settings");
+    Node* setting = _setting.Resolve();
+    _settingPlane = setting ? setting->FindOrNull("Plane") : nullptr;
+    _settingMask = Find<Image>(setting, "Mask");
+    Node* plane = _settingPlane.Resolve();
+    _settingHome = Find<Button>(plane, "HomeBtn");
+    _settingClose = Find<Button>(plane, "Content/Close");
+    _settingMusic = Find<Toggle>(plane, "Content/Music");
+    _settingSound = Find<Toggle>(plane, "Content/Sound");
+    _settingHaptic = Find<Toggle>(plane, "Content/Haptic");
+
+    if (plane) _settingPlaneAnim = KeptPaused(TweenScale(plane, 1.0f, kPanelSeconds), Ease::OutBack);
+    if (Image* mask = _settingMask.Resolve()) _settingMaskAnim = KeptPaused(TweenAlpha(mask, 0.5f, kPanelSeconds), Ease::Linear);
+
+    // Align the toggles with the flags before any listener exists, so no handler runs.
+    if (GameManager* game = GameManager::instance.Resolve()) {
+        const SettingsData& s = game->settingsData;
+        if (Toggle* t = _settingMusic.Resolve(); t && s.music) t->SetIsOn(true);
+        if (Toggle* t = _settingSound.Resolve(); t && s.sound) t->SetIsOn(true);
+        if (Toggle* t = _settingHaptic.Resolve(); t && s.haptic) t->SetIsOn(true);
+    }
+    if (Button* b = _homeSettingBtn.Resolve()) b->AddClickListener([this] { OpenSetting(false); });
+    if (Button* b = _gameSettingBtn.Resolve()) b->AddClickListener([this] { OpenSetting(true); });
+    if (Button* b = _settingClose.Resolve()) b->AddClickListener([this] { CloseSetting(); });
+    if (Toggle* t = _settingMusic.Resolve()) t->AddValueChangedListener([this](bool) { HandleButton("Music"); });
+    if (Toggle* t = _settingSound.Resolve()) t->AddValueChangedListener([this](bool) { HandleButton("Sound"); });
+    if (Toggle* t = _settingHaptic.Resolve()) t->AddValueChangedListener([this](bool) { HandleButton("Haptic"); });
+    RegisterOperation("InvokeCloseSetting", [this] { InvokeCloseSetting(); });
+}
+
+void MenuManager::OpenSetting(bool isHome) {
+    Click();
+    if (Button* home = _settingHome.Resolve()) home->node().SetActive(isHome);
+    if (Node* setting = _setting.Resolve()) setting->SetActive(true);
+    PlayForward(_settingPlaneAnim);
+    PlayForward(_settingMaskAnim);
+    EventLog::Write("panel", {{"name", "Settings"}});
+}
+
+void MenuManager::CloseSetting() {
+    Click();
+    PlayBackwards(_settingPlaneAnim);
+    PlayBackwards(_settingMaskAnim);
+    Invoke("InvokeCloseSetting", kPanelSeconds);
+}
+
+void MenuManager::InvokeCloseSetting() {
+    if (Node* setting = _setting.Resolve()) setting->SetActive(false);
+}
+
+void MenuManager::HandleButton(const std::string& current) {
+    GameManager* game = GameManager::instance.Resolve();
+    if (!game) return;
+    SettingsData& s = game->settingsData;
+    AudioManager* audio = AudioManager::instance.Resolve();
+    if (current == "Music") {
+        s.music = !s.music;
+        if (audio) audio->GetCheckSound();
+        if (audio) audio->GetBackground();
+    } else if (current == "Sound") {
+        s.sound = !s.sound;  // flipped first: switching sound off makes no click
+        if (audio) audio->GetCheckSound();
+    } else if (current == "Haptic") {
+        s.haptic = !s.haptic;
+        if (audio) audio->GetCheckSound();
+    }
+    Prefs::SetString("Settings", JsonUtility::ToJson(s));
+}
+
+}  // namespace plovane

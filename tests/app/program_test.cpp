@@ -1,0 +1,90 @@
+// The headless program end to end: start-up, the loading scene, the event log and the save store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/run_program.h"
+
+namespace plovane {
+namespace {
+
+using test::MakeTempDir;
+using test::RunProgram;
+
+std::vector<std::string> StoredKeys(const std::filesystem::path& db) {
+    std::vector<std::string> keys;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            handle, "SELECT key FROM prefs ORDER BY key",
+            [](void* out, int, char** values, char**) {
+                static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+                return 0;
+            },
+            &keys, nullptr);
+    }
+    sqlite3_close(handle);
+    return keys;
+}
+
+TEST(Program, AFreshInstallLoadsTheFirstRunMapAfterTheLoadingScreen) {
+    auto data = MakeTempDir("fresh");
+    auto run = RunProgram({"--headless", "--data-dir", data.string(), "--events", "--seed", "1", "--seconds", "5"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<nlohmann::json> loaded;
+    for (auto& e : run.Events())
+        if (e["event"] == "scene_loaded") loaded.push_back(e);
+    ASSERT_EQ(loaded.size(), 2u) << run.out;
+    EXPECT_EQ(loaded[0]["scene"], "Loading");
+    EXPECT_EQ(loaded[0]["build_index"], 0);
+    EXPECT_EQ(loaded[1]["scene"], "Map0");
+    EXPECT_EQ(loaded[1]["build_index"], 1);
+    double t = loaded[1]["t"].get<double>();
+    EXPECT_GE(t, 2.55);
+    EXPECT_LT(t, 2.7) << "the map follows the slider's 51 steps of 0.05 s at once";
+    EXPECT_EQ(run.FirstEvent("exit")["reason"], "seconds");
+    EXPECT_EQ(run.FirstEvent("pref"), nullptr) << "start-up writes nothing to the store";
+    EXPECT_TRUE(StoredKeys(data / "prefs.sqlite3").empty());
+    std::filesystem::remove_all(data);
+}
+
+TEST(Program, ADamagedStoreIsMovedAsideAndTheGameGoesOn) {
+    auto data = MakeTempDir("damaged");
+    {
+        std::ofstream junk(data / "prefs.sqlite3", std::ios::binary);
+        junk << "this is not a database, it is a ruined save file";
+    }
+    auto run = RunProgram({"--headless", "--data-dir", data.string(), "--seconds", "1"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find((data / "prefs.sqlite3").string()), std::string::npos) << run.err;
+    int aside = 0;
+    for (auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged")) ++aside;
+    EXPECT_EQ(aside, 1);
+    std::filesystem::remove_all(data);
+}
+
+TEST(Program, AnUnknownOptionPrintsOneLineAndTheUsage) {
+    auto run = RunProgram({"--fly"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "plovane: unknown option '--fly'");
+    EXPECT_NE(run.err.find("--headless"), std::string::npos);
+}
+
+TEST(Program, BadContentExitsWithStatusThreeNamingTheFile) {
+    auto content = MakeTempDir("content");
+    {
+        std::ofstream scenes(content / "scenes.json");
+        scenes << R"({"scenes": [{"name": "Loading", "file": "scenes/loading.json"}]})";
+    }
+    auto run = RunProgram({"--headless", "--content", content.string(), "--data-dir", (content / "d").string(),
+                           "--seconds", "1"});
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_NE(run.err.find("loading.json"), std::string::npos) << run.err;
+    std::filesystem::remove_all(content);
+}
+
+}  // namespace
+}  // namespace plovane

@@ -1,0 +1,153 @@
+#include "app/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace plovane {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsFile, AnEmptyObjectGivesTheSandboxDefaults) {
+    std::string error;
+    const auto settings = ParseSettingsFile("{}", "settings.json", &error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_FALSE(settings->adConfigHost);
+    EXPECT_EQ(settings->adConfigTimeoutSeconds, 10);
+    EXPECT_EQ(settings->admobBannerUnit, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(settings->admobInterstitialUnit, "ca-app-pub-3940256099942544/1033173712");
+    EXPECT_EQ(settings->admobRewardedUnit, "ca-app-pub-3940256099942544/5224354917");
+    EXPECT_EQ(settings->pangleBannerCode, "945000001");
+    EXPECT_EQ(settings->pangleRewardedCode, "945000002");
+    EXPECT_EQ(settings->pangleFullscreenCode, "945000003");
+    EXPECT_EQ(settings->sandboxFill, 1);
+    EXPECT_EQ(settings->sandboxLoadSeconds, 1);
+    EXPECT_FALSE(settings->offline);
+}
+
+TEST(SettingsFile, ReadsEveryKeyFromAFile) {
+    std::string dir = testing::TempDir() + "settings-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const fs::path path = fs::path(dir) / "settings.json";
+    std::ofstream(path) << R"({
+        "ad_config_host": "127.0.0.1",
+        "ad_config_timeout_s": 0.5,
+        "admob_banner_unit": "ca-app-pub-1111111111111111/2222222222",
+        "admob_interstitial_unit": "ca-app-pub-1111111111111111/3333333333",
+        "admob_rewarded_unit": "ca-app-pub-1111111111111111/4444444444",
+        "pangle_banner_code": "900000011",
+        "pangle_rewarded_code": "900000012",
+        "pangle_fullscreen_code": "900000013",
+        "sandbox_fill": 0,
+        "sandbox_load_s": 0,
+        "offline": true
+    })";
+    std::string error;
+    const auto settings = LoadSettingsFile(path, &error);
+    fs::remove_all(dir);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->adConfigHost, "127.0.0.1");
+    EXPECT_EQ(settings->adConfigTimeoutSeconds, 0.5);
+    EXPECT_EQ(settings->admobBannerUnit, "ca-app-pub-1111111111111111/2222222222");
+    EXPECT_EQ(settings->admobInterstitialUnit, "ca-app-pub-1111111111111111/3333333333");
+    EXPECT_EQ(settings->admobRewardedUnit, "ca-app-pub-1111111111111111/4444444444");
+    EXPECT_EQ(settings->pangleBannerCode, "900000011");
+    EXPECT_EQ(settings->pangleRewardedCode, "900000012");
+    EXPECT_EQ(settings->pangleFullscreenCode, "900000013");
+    EXPECT_EQ(settings->sandboxFill, 0);
+    EXPECT_EQ(settings->sandboxLoadSeconds, 0);
+    EXPECT_TRUE(settings->offline);
+}
+
+TEST(SettingsFile, RefusesABadFileNamingTheFileAndTheKey) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"sandbox_fill": 1.5})", "settings.json: key 'sandbox_fill': expected a number from 0 to 1"},
+        {R"({"sandbox_fill": -0.1})", "settings.json: key 'sandbox_fill': expected a number from 0 to 1"},
+        {R"({"sandbox_fill": "1"})", "settings.json: key 'sandbox_fill': expected a number from 0 to 1"},
+        {R"({"sandbox_load_s": -1})",
+         "settings.json: key 'sandbox_load_s': expected a number of seconds, 0 or more"},
+        {R"({"ad_config_timeout_s": 0})",
+         "settings.json: key 'ad_config_timeout_s': expected a number of seconds greater than 0"},
+        {R"({"ad_config_timeout_s": true})",
+         "settings.json: key 'ad_config_timeout_s': expected a number of seconds greater than 0"},
+        {R"({"ad_config_host": 5000})", "settings.json: key 'ad_config_host': expected a host name"},
+        {R"({"ad_config_host": ""})", "settings.json: key 'ad_config_host': expected a host name"},
+        {R"({"ad_config_host": "http://ads.example/"})",
+         "settings.json: key 'ad_config_host': expected a host name"},
+        {R"({"offline": "yes"})", "settings.json: key 'offline': expected true or false"},
+        {R"({"offline": 1})", "settings.json: key 'offline': expected true or false"},
+        {R"({"admob_banner_unit": "banner"})",
+         "settings.json: key 'admob_banner_unit': expected an ad unit id like "
+         "\"ca-app-pub-3940256099942544/6300978111\""},
+        {R"({"admob_rewarded_unit": "ca-app-pub-3940256099942544"})",
+         "settings.json: key 'admob_rewarded_unit': expected an ad unit id like "
+         "\"ca-app-pub-3940256099942544/5224354917\""},
+        {R"({"pangle_rewarded_code": 945000002})",
+         "settings.json: key 'pangle_rewarded_code': expected a slot code of digits"},
+        {R"({"pangle_banner_code": "94500x"})",
+         "settings.json: key 'pangle_banner_code': expected a slot code of digits"},
+        {R"({"offline": false, "sandbox_filll": 1})", "settings.json: key 'sandbox_filll': unknown key"},
+        {R"([1, 2])", "settings.json: expected a JSON object of settings"},
+        {R"("offline")", "settings.json: expected a JSON object of settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(ParseSettingsFile(c.text, "settings.json", &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(SettingsFile, PlacesAJsonSyntaxErrorByLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"{\n  \"offline\": true,\n  \"sandbox_fill\": 0.5,\n}",
+         "settings.json: line 4, column 1 (byte 45): "},
+        {"{\"offline\": tru}", "settings.json: line 1, column 16 (byte 16): "},
+        {"", "settings.json: line 1, column 1 (byte 1): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(ParseSettingsFile(c.text, "settings.json", &error));
+        EXPECT_EQ(error.rfind(c.place, 0), 0u) << error;
+        EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(SettingsFile, AFileThatCannotBeReadIsAnErrorNamingIt) {
+    std::string error;
+    EXPECT_FALSE(LoadSettingsFile("/nonexistent/plovane/settings.json", &error));
+    EXPECT_EQ(error, "/nonexistent/plovane/settings.json: cannot read the file (No such file or directory)");
+    EXPECT_FALSE(LoadSettingsFile(testing::TempDir(), &error));
+    EXPECT_EQ(error.rfind(testing::TempDir(), 0), 0u) << error;
+}
+
+TEST(SettingsFile, DefaultPathFollowsXdgConfigHomeElseHome) {
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+
+    setenv("HOME", "/home/ana", 1);
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(DefaultSettingsPath(), fs::path("/cfg/plovane/settings.json"));
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(DefaultSettingsPath(), fs::path("/home/ana/.config/plovane/settings.json"));
+
+    savedXdg ? setenv("XDG_CONFIG_HOME", xdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace plovane

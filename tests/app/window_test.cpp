@@ -1,0 +1,334 @@
+// The window front end under SDL's offscreen video driver (llvmpipe): scenes built in code are drawn
+// into a 540 × 960 frame and read back. Skipped where SDL cannot make a GLES 3 context.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "app/window_app.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/canvas_group.h"
+#include "platform/image.h"
+#include "platform/mesh_renderer.h"
+#include "platform/text.h"
+#include "platform/ui_rect.h"
+#include "support/run_program.h"
+#include "support/test_scene.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace plovane {
+namespace {
+
+using test::EngineFixture;
+
+constexpr Color kSkyTop{0.2f, 0.4f, 0.8f, 1};
+constexpr Color kSkyBottom{0.9f, 0.9f, 0.6f, 1};
+constexpr Color kRed{1, 0, 0, 1};
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Sets an environment variable for one scope, then puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class WindowRendering : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // Test art of its own, so that the game's art can change freely.
+        contentDir_ = new std::filesystem::path(test::MakeTempDir("window-art"));
+        std::filesystem::create_directories(*contentDir_ / "art/test");
+        std::ofstream(*contentDir_ / "art/test/rounded.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40" viewBox="0 0 100 40" )"
+               R"(preserveAspectRatio="none"><rect width="100" height="40" rx="12" fill="#fff"/></svg>)";
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);  // an explicit choice (say x11 under Xvfb) stays
+        app_ = new WindowApp(*contentDir_);
+        std::string error;
+        if (app_->Open(WindowDef{.fitToScreen = false}, &error) != WindowOpenResult::Opened) {
+            skipReason_ = new std::string(error);
+            delete app_;
+            app_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+        std::filesystem::remove_all(*contentDir_);
+        delete contentDir_;
+    }
+
+    void SetUp() override {
+        if (!app_) GTEST_SKIP() << "SDL cannot make a GLES 3 context here: " << *skipReason_;
+        ASSERT_EQ(app_->drawableSize(), (Vec2{540, 960}));
+        Canvas::SetScreenSize({540, 960});
+        f_.scene().SetSky({"Test", kSkyTop, kSkyBottom});
+    }
+    void TearDown() override { Canvas::SetScreenSize({1080, 1920}); }
+
+    Node* AddCanvas(int sortOrder = 0) {
+        Node* c = f_.root->CreateChild("Canvas");
+        c->AddComponent<Canvas>(sortOrder);
+        return c;
+    }
+    /// An image filling the anchors' part of its parent (fractions of the parent rect).
+    Node* AddImage(Node* parent, Vec2 anchorMin, Vec2 anchorMax, Color color,
+                   const std::string& sprite = "") {
+        Node* n = parent->CreateChild("Image");
+        n->AddComponent<UiRect>(
+            UiRectDef{.anchorMin = anchorMin, .anchorMax = anchorMax, .sizeDelta = {0, 0}});
+        n->AddComponent<Image>(ImageDef{.sprite = sprite, .color = color});
+        return n;
+    }
+    Camera* AddCamera(Vec3 position, Vec3 euler) {
+        Node* n = f_.root->CreateChild("Camera");
+        n->SetTag("MainCamera");
+        n->SetPosition(position);
+        n->SetEulerAngles(euler);
+        return n->AddComponent<Camera>();
+    }
+    Node* AddBox(Vec3 position, Vec3 size, Color color) {
+        Node* n = f_.root->CreateChild("Box");
+        n->SetPosition(position);
+        n->AddComponent<MeshRenderer>(MeshRendererDef{.size = size, .color = color});
+        return n;
+    }
+
+    void Render() {
+        app_->renderer().DrawFrame(f_.scene(), f_.engine.scenes().persistentScene(), {540, 960});
+        ASSERT_TRUE(app_->renderer().ReadPixels(pixels_, w_, h_));
+        ASSERT_EQ(w_, 540);
+        ASSERT_EQ(h_, 960);
+    }
+    /// The drawn colour at screen pixel (x, y), origin bottom-left.
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &pixels_[(size_t(y) * w_ + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb At(Vec2 p) const { return At(int(p.x), int(p.y)); }
+    static Rgb Expected(Color c) {
+        return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
+    }
+    /// The sky's gradient at row y.
+    static Color SkyAt(int y) { return Lerp(kSkyBottom, kSkyTop, (float(y) + 0.5f) / 960); }
+    static void ExpectNear(Rgb actual, Rgb expected, int tolerance, const std::string& where) {
+        EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+        EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+        EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+    }
+    static int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+    static inline WindowApp* app_ = nullptr;
+    static inline std::string* skipReason_ = nullptr;
+    static inline std::filesystem::path* contentDir_ = nullptr;
+    EngineFixture f_;
+    std::vector<uint8_t> pixels_;
+    int w_ = 0, h_ = 0;
+};
+
+TEST_F(WindowRendering, DrawsTheSkyGradientABoxAheadOfTheCameraAndAnImageOverThem) {
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    AddBox({0, 0, 6}, {1, 1, 1}, {0.1f, 0.8f, 0.1f, 1});
+    AddImage(AddCanvas(), {0, 0}, {1, 0.25f}, kRed);  // the bottom quarter of the screen
+    Render();
+
+    for (Vec2 p : {Vec2{270, 120}, Vec2{5, 5}, Vec2{534, 230}}) ExpectNear(At(p), {255, 0, 0}, 3, "image");
+    for (int y : {300, 600, 955})
+        ExpectNear(At(20, y), Expected(SkyAt(y)), 3, "sky at row " + std::to_string(y));
+    Rgb box = At(270, 480);
+    EXPECT_GT(box.g, 100);
+    EXPECT_GT(box.g, 2 * box.r);
+    EXPECT_GT(box.g, 2 * box.b);
+    // The box spans about 2 × atan(0.5 / 5.5) of the 60° view: some 90 of the 960 rows.
+    ExpectNear(At(270, 600), Expected(SkyAt(600)), 3, "above the box");
+}
+
+TEST_F(WindowRendering, StacksUiByCanvasOrderThenChildrenOverParentsAndLaterSiblingsOverEarlier) {
+    Node* top = AddCanvas(1);  // made first, drawn last: its sort order is higher
+    AddImage(top, {0.5f, 0.5f}, {1, 1}, {0, 0, 1, 1});
+    Node* canvas = AddCanvas(0);
+    Node* parent = AddImage(canvas, {0, 0}, {1, 1}, kRed);
+    AddImage(parent, {0, 0}, {0.5f, 0.5f}, {0, 1, 0, 1});       // child over its parent
+    AddImage(parent, {0.25f, 0}, {0.5f, 0.25f}, {1, 1, 0, 1});  // later sibling over the earlier one
+    Render();
+
+    ExpectNear(At(400, 700), {0, 0, 255}, 3, "the higher canvas");
+    ExpectNear(At(100, 700), {255, 0, 0}, 3, "the parent");
+    ExpectNear(At(60, 300), {0, 255, 0}, 3, "the child");
+    ExpectNear(At(200, 100), {255, 255, 0}, 3, "the later sibling");
+}
+
+TEST_F(WindowRendering, FillsFromTheLeftFadesWithCanvasGroupsAndGreysButtonsThatCannotBePressed) {
+    Node* canvas = AddCanvas();
+    Node* bar = AddImage(canvas, {0, 0}, {1, 0.1f}, kRed);
+    bar->GetComponent<Image>()->SetFillAmount(0.5f);
+    Node* faded = AddImage(canvas, {0, 0.3f}, {1, 0.4f}, {1, 1, 1, 1});
+    faded->AddComponent<CanvasGroup>(CanvasGroupDef{.alpha = 0.5f});
+    Node* hidden = AddImage(canvas, {0, 0.5f}, {1, 0.6f}, kRed);
+    AddImage(hidden, {0, 0}, {1, 1}, kRed)->AddComponent<CanvasGroup>(CanvasGroupDef{.alpha = 0.6f});
+    hidden->AddComponent<CanvasGroup>(CanvasGroupDef{.alpha = 0});  // hides its whole subtree
+    AddImage(canvas, {0, 0.7f}, {1, 0.8f}, {1, 1, 1, 1})->AddComponent<Button>(false);
+    AddImage(canvas, {0, 0.85f}, {1, 0.9f}, kRed)->SetActive(false);
+    Render();
+
+    ExpectNear(At(100, 48), {255, 0, 0}, 3, "filled part");
+    ExpectNear(At(440, 48), Expected(SkyAt(48)), 3, "unfilled part");
+    ExpectNear(At(270, 336), Expected(Lerp(SkyAt(336), Color{1, 1, 1, 1}, 0.5f)), 3, "half faded");
+    ExpectNear(At(270, 528), Expected(SkyAt(528)), 3, "group alpha 0");
+    Color grey = Lerp(SkyAt(720), Color{0.78f, 0.78f, 0.78f, 1}, 0.5f);
+    ExpectNear(At(270, 720), Expected(grey), 3, "button not interactable");
+    ExpectNear(At(270, 835), Expected(SkyAt(835)), 3, "inactive node");
+}
+
+TEST_F(WindowRendering, DrawsSvgSpritesTintedAndUnknownSpritesAsPlainBoxes) {
+    Node* canvas = AddCanvas();
+    AddImage(canvas, {0, 0}, {1, 0.25f}, kRed, "test/rounded");
+    AddImage(canvas, {0, 0.5f}, {1, 0.75f}, kRed, "test/no_such_sprite");
+    Render();
+
+    ExpectNear(At(270, 120), {255, 0, 0}, 3, "sprite inside");
+    ExpectNear(At(1, 1), Expected(SkyAt(1)), 3, "the sprite's rounded corner");
+    ExpectNear(At(270, 1), {255, 0, 0}, 3, "the sprite's straight edge");
+    ExpectNear(At(1, 481), {255, 0, 0}, 3, "plain box corner");
+}
+
+TEST_F(WindowRendering, PlacesTextInItsRectangleByItsAlignment) {
+    struct Case {
+        TextAlignment alignment;
+        int column, row;  // the third of the screen where the ink should be; row 0 at the top
+    };
+    for (Case c : {Case{TextAlignment::UpperLeft, 0, 0}, Case{TextAlignment::MiddleCenter, 1, 1},
+                   Case{TextAlignment::LowerRight, 2, 2}}) {
+        Node* canvas = AddCanvas();
+        Node* n = canvas->CreateChild("Text");
+        n->AddComponent<UiRect>(UiRectDef{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+        n->AddComponent<Text>(
+            TextDef{.text = "Go 你", .fontSize = 80, .color = {0, 0, 0, 1}, .alignment = c.alignment});
+        Render();
+        int ink[3][3] = {};
+        for (int y = 0; y < 960; y += 2)
+            for (int x = 0; x < 540; x += 2)
+                if (Brightness(At(x, y)) < 150) ++ink[(959 - y) / 320][x / 180];
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                bool here = row == c.row && column == c.column;
+                EXPECT_EQ(ink[row][column] > 50, here) << "alignment " << int(c.alignment) << ", third "
+                                                       << row << "," << column << ": " << ink[row][column];
+            }
+        canvas->SetActive(false);
+    }
+}
+
+TEST_F(WindowRendering, DrawsEachShapeInsideItsBox) {
+    struct Case {
+        MeshShape shape;
+        bool fillsTheCorner;  // the top right corner of its box, seen from the front
+    };
+    Camera* camera = AddCamera({0, 0, 0}, {0, 0, 0});
+    for (Case c : {Case{MeshShape::Box, true}, Case{MeshShape::Cylinder, true},
+                   Case{MeshShape::Sphere, false}, Case{MeshShape::Capsule, false}}) {
+        Node* solid = AddBox({0, 0, 6}, {1, 2, 1}, {0.1f, 0.8f, 0.1f, 1});
+        solid->GetComponent<MeshRenderer>()->SetShape(c.shape);
+        Render();
+        std::string name = "shape " + std::to_string(int(c.shape));
+        Vec2 centre = camera->WorldToScreenPoint({0, 0, 5.5f}),
+             corner = camera->WorldToScreenPoint({0.45f, 0.95f, 5.5f});
+        EXPECT_GT(At(centre).g, 2 * At(centre).b) << name;
+        EXPECT_EQ(At(corner).g > 2 * At(corner).b, c.fillsTheCorner) << name;
+        solid->SetActive(false);
+    }
+}
+
+TEST_F(WindowRendering, DrawsABlobShadowUnderThePlayerThatFadesWithHeight) {
+    AddCamera({0, 4, 0}, {35, 0, 0});
+    Camera* camera = Camera::MainOrNull();
+    AddBox({0, -0.5f, 8}, {12, 1, 12}, {0.8f, 0.8f, 0.8f, 1});  // the ground, top at 0
+    Node* player = f_.root->CreateChild("Player");
+    player->SetTag("Player");
+    auto darkening = [&](float height) {
+        player->SetPosition({0, height, 6});
+        Render();
+        return Brightness(At(camera->WorldToScreenPoint({1.5f, 0, 6}))) -
+               Brightness(At(camera->WorldToScreenPoint({0, 0, 6})));
+    };
+    int onTheGround = darkening(0), jumping = darkening(2), high = darkening(6);
+    EXPECT_GT(onTheGround, 100);
+    EXPECT_GT(jumping, 15);
+    EXPECT_LT(jumping, onTheGround - 15);
+    EXPECT_EQ(high, 0);
+}
+
+TEST_F(WindowRendering, DrawsAWorldSpaceCanvasWhereItStandsInTheWorld) {
+    Camera* camera = AddCamera({0, 0, 0}, {0, 0, 0});
+    Node* canvas = AddCanvas();
+    canvas->GetComponent<Canvas>()->SetWorldSpace(true);
+    canvas->AddComponent<UiRect>(UiRectDef{.sizeDelta = {100, 100}});
+    canvas->SetPosition({1, 0.5f, 5});
+    canvas->SetLocalScale({0.01f, 0.01f, 0.01f});  // one metre square
+    AddImage(canvas, {0, 0}, {1, 1}, kRed);
+    Render();
+
+    ExpectNear(At(camera->WorldToScreenPoint({1, 0.5f, 5})), {255, 0, 0}, 3, "its centre");
+    ExpectNear(At(camera->WorldToScreenPoint({1.4f, 0.9f, 5})), {255, 0, 0}, 3, "near its corner");
+    Vec2 beside = camera->WorldToScreenPoint({1.6f, 0.5f, 5});
+    ExpectNear(At(beside), Expected(SkyAt(int(beside.y))), 3, "beside it");
+}
+
+TEST(Screenshot, WritesTheFrameTopRowFirstAndOpaque) {
+    auto dir = test::MakeTempDir("shot");
+    // 2 × 2, bottom row first: bottom red and green, top blue and white, all half transparent.
+    std::vector<uint8_t> rgba = {255, 0, 0, 128, 0, 255, 0, 128, 0, 0, 255, 128, 255, 255, 255, 128};
+    std::string error;
+    ASSERT_TRUE(WriteScreenshotPng(dir / "shot.png", rgba, 2, 2, &error)) << error;
+    int w = 0, h = 0, n = 0;
+    uint8_t* png = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    std::vector<uint8_t> read(png, png + 16);
+    stbi_image_free(png);
+    EXPECT_EQ(read,
+              (std::vector<uint8_t>{0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+    EXPECT_FALSE(WriteScreenshotPng(dir / "no/such/dir/shot.png", rgba, 2, 2, &error));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowProgram, SaysInOneLineThatThereIsNoDisplayAndEndsWell) {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", nullptr);
+    auto run = test::RunProgram({"--seconds", "1"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "plovane: no display; try plovane --headless --autoplay\n");
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace plovane

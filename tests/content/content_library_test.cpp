@@ -1,0 +1,224 @@
+// The loader on small fixture content: a valid base, then one broken file at a time.
+#include "content/content_library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/box_collider.h"
+#include "platform/button.h"
+#include "platform/canvas.h"
+#include "platform/image.h"
+#include "platform/mesh_renderer.h"
+#include "platform/node.h"
+#include "platform/scene_manager.h"
+#include "platform/slider.h"
+#include "platform/text.h"
+#include "support/run_program.h"
+#include "support/test_scene.h"
+
+namespace plovane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(PLOVANE_TEST_CONTENT_DIR) / "fixtures";
+
+ContentRequirements FixtureRequirements() {
+    ContentRequirements required;
+    required.RequireNodes("Map", {"SceneMap/VictoryBox/Progress", "Canvas/Start"});
+    return required;
+}
+
+/// A copy of the base fixture content in a fresh directory, removed at the end of the test.
+struct FixtureContent {
+    fs::path dir = test::MakeTempDir("content");
+
+    FixtureContent() { fs::copy(kFixtures / "base", dir, fs::copy_options::recursive); }
+    ~FixtureContent() { fs::remove_all(dir); }
+    /// Puts the broken fixture `name` in place of the content file `target`.
+    void Replace(const std::string& target, const std::string& name) {
+        fs::copy_file(kFixtures / "broken" / name, dir / target, fs::copy_options::overwrite_existing);
+    }
+    std::unique_ptr<ContentLibrary> Load(std::string* error) {
+        return ContentLibrary::Load(dir, error, FixtureRequirements());
+    }
+};
+
+struct BrokenCase {
+    const char* fixture;
+    const char* target;   // the content file it replaces, and the file the message must name
+    const char* pointer;  // where in that file
+    const char* what;     // part of the message after the pointer
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"bad_json.json", "courses/Map0.json", "/", "not valid JSON: parse error at line 3"},
+    {"unknown_component.json", "courses/Map0.json", "/nodes/0/children/0/components/1/type",
+     "unknown component type 'Imag'"},
+    {"unknown_field.json", "scenes/common.json", "/nodes/0/children/0/components/1/colour",
+     "unknown field 'colour' (known: sprite, color, fillAmount, raycastTarget)"},
+    {"wrong_type.json", "courses/Map0.json", "/nodes/0/children/3/components/0/fontSize",
+     "expected an integer, got \"big\""},
+    {"missing_required_node.json", "courses/Map0.json", "/nodes/0/children/2",
+     "node 'SceneMap/VictoryBox' has no child 'Progress' (the game needs 'SceneMap/VictoryBox/Progress')"},
+    {"unknown_template.json", "courses/Map0.json", "/nodes/0/children/1/template",
+     "unknown template 'Stiar'"},
+    {"bad_node_reference.json", "scenes/common.json", "/nodes/0/children/1/components/1/handle",
+     "no node 'Area/Handel' from 'Canvas/Progress'"},
+    {"bad_template_value.json", "templates/Stair.json", "/components/1/shape",
+     "expected one of Box, Cylinder, Sphere, Capsule, got \"Cube\""},
+    {"template_in_itself.json", "templates/Stair.json", "/children/1/template",
+     "template 'Stair' contains itself (Stair -> Stair)"},
+    {"missing_name.json", "courses/Map0.json", "/nodes/0/children/2/name", "missing"},
+    {"missing_file_scenes.json", "scenes.json", "/scenes/1/file", "cannot read"},
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.fixture;
+}
+
+class BrokenContent : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenContent, IsRefusedWithTheFileAndThePathOfTheFault) {
+    const BrokenCase& c = GetParam();
+    FixtureContent content;
+    content.Replace(c.target, c.fixture);
+    std::string error;
+    EXPECT_EQ(content.Load(&error), nullptr);
+    std::string expected = (content.dir / c.target).string() + ": " + c.pointer + ": " + c.what;
+    EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\nreported:\n"
+                                                       << error;
+    // A fault in a file that two scenes share is still reported once.
+    EXPECT_EQ(error.find(expected), error.rfind(expected)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenContent, testing::ValuesIn(kBrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& info) {
+                             std::string name = info.param.fixture;
+                             name = name.substr(0, name.find('.'));
+                             std::erase(name, '_');
+                             return name;
+                         });
+
+TEST(ContentLibrary, ReportsEveryFaultNotOnlyTheFirst) {
+    FixtureContent content;
+    content.Replace("courses/Map0.json", "unknown_component.json");
+    content.Replace("scenes/common.json", "unknown_field.json");
+    content.Replace("templates/Stair.json", "bad_template_value.json");
+    std::string error;
+    ASSERT_EQ(content.Load(&error), nullptr);
+    EXPECT_NE(error.find("'Imag'"), std::string::npos) << error;
+    EXPECT_NE(error.find("'colour'"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"Cube\""), std::string::npos) << error;
+}
+
+TEST(ContentLibrary, AMissingRootOrTemplateThatTheGameNeedsIsNamed) {
+    FixtureContent content;
+    ContentRequirements required = FixtureRequirements();
+    required.RequireNodes("Map1", {"Player"});
+    required.RequireTemplates({"Coin"});
+    std::string error;
+    EXPECT_EQ(ContentLibrary::Load(content.dir, &error, required), nullptr);
+    EXPECT_NE(error.find((content.dir / "courses/Map1.json").string() +
+                         ": /nodes: scene 'Map1' has no root node 'Player' (the game needs 'Player')"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find((content.dir / "templates/Coin.json").string() + ": /: missing"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("Map0"), std::string::npos) << "only scenes named Map1… need the player\n" << error;
+}
+
+TEST(ContentLibrary, BuildsTheScenesInOrderWithIncludesTemplatesAndReferences) {
+    FixtureContent content;
+    std::string error;
+    auto library = content.Load(&error);
+    ASSERT_NE(library, nullptr) << error;
+    EXPECT_EQ(library->sceneNames(), (std::vector<std::string>{"Map0", "Map1"}));
+    EXPECT_EQ(library->templateNames(), (std::vector<std::string>{"Stair"}));
+
+    Scene map0("Map0", 0);
+    ASSERT_TRUE(library->BuildScene("Map0", map0, &error)) << error;
+    ASSERT_EQ(map0.roots().size(), 2u);
+    EXPECT_EQ(map0.roots()[0]->name(), "Canvas") << "the shared file's nodes come first";
+    EXPECT_EQ(map0.sky().name, "Day");
+    EXPECT_EQ(map0.sky().bottom, (Color{1, 1, 1, 1}));
+    Node* canvas = map0.roots()[0].get();
+    EXPECT_EQ(canvas->GetComponent<Canvas>()->sortOrder(), 2);
+    Image* button = canvas->FindOrNull("Start")->GetComponent<Image>();
+    EXPECT_NEAR(button->color().a, 128 / 255.0f, 1e-6f);
+    EXPECT_NE(canvas->FindOrNull("Start")->GetComponent<Button>(), nullptr);
+    Slider* slider = canvas->FindOrNull("Progress")->GetComponent<Slider>();
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_EQ(slider->handleNodeOrNull(), canvas->FindOrNull("Progress/Area/Handle"));
+    EXPECT_EQ(slider->fillNodeOrNull(), canvas->FindOrNull("Progress/Fill"));
+
+    // The node that names a template keeps the template's tree, with its own name and placement.
+    Node* step = map0.roots()[1]->FindOrNull("Step");
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->tag(), "Stair");
+    EXPECT_EQ(step->layer(), 8);
+    EXPECT_EQ(step->localPosition(), (Vec3{1, 0, 12}));
+    EXPECT_EQ(step->localScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(step->GetComponent<BoxCollider>()->size(), (Vec3{1.4f, 0.5f, 0.7f}));
+    ASSERT_EQ(step->childCount(), 2);
+    EXPECT_FALSE(step->FindOrNull("Skin1")->activeSelf());
+
+    Scene map1("Map1", 1);
+    ASSERT_TRUE(library->BuildScene("Map1", map1, &error)) << error;
+    ASSERT_EQ(map1.roots().size(), 2u);
+    EXPECT_EQ(map1.roots()[0]->name(), "Canvas") << "an included file comes before the file that includes it";
+    EXPECT_EQ(map1.gravity(), (Vec3{0, -20, 0}));
+    Node* map = map1.roots()[1].get();
+    EXPECT_EQ(map->tag(), "Map");
+    EXPECT_EQ(map->layer(), 3);
+    EXPECT_NEAR(map->localEulerAngles().y, 90, 1e-3f);
+    EXPECT_NEAR(map->FindOrNull("VictoryBox/Progress")->position().x, 61, 1e-4f) << "turned by its parent";
+
+    EXPECT_FALSE(library->BuildScene("Map7", map1, &error));
+    EXPECT_NE(error.find("no scene 'Map7'"), std::string::npos);
+}
+
+TEST(ContentLibrary, RegistersTheScenesUnderTheirBuildIndices) {
+    FixtureContent content;
+    std::string error;
+    auto library = content.Load(&error);
+    ASSERT_NE(library, nullptr) << error;
+    Engine engine;
+    library->RegisterScenes(engine.scenes());
+    EXPECT_EQ(engine.scenes().BuildIndexOf("Map0"), 0);
+    EXPECT_EQ(engine.scenes().BuildIndexOf("Map1"), 1);
+    EXPECT_EQ(engine.scenes().sceneCount(), 2);
+}
+
+TEST(ContentLibrary, ATemplateInstantiatesUnderAParentWithItsComponents) {
+    FixtureContent content;
+    std::string error;
+    auto library = content.Load(&error);
+    ASSERT_NE(library, nullptr) << error;
+    EXPECT_TRUE(library->HasTemplate("Stair"));
+    EXPECT_FALSE(library->HasTemplate("Coin"));
+    EXPECT_EQ(library->BuildTemplate("Coin", &error), nullptr);
+    EXPECT_NE(error.find("unknown template 'Coin'"), std::string::npos) << error;
+
+    test::EngineFixture f;
+    f.engine.scenes().SetSource(library.get());
+    Node* first = f.engine.scenes().InstantiateTemplate("Stair", f.root);
+    Node* second = f.engine.scenes().InstantiateTemplate("Stair", f.root);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second) << "every instance is a tree of its own";
+    EXPECT_EQ(first->parent(), f.root);
+    EXPECT_EQ(f.root->childCount(), 2);
+    EXPECT_EQ(first->name(), "Stair");
+    auto* collider = first->GetComponent<BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->centre(), (Vec3{0, 0.25f, 0}));
+    EXPECT_TRUE(collider->_created) << "an instance under a live parent wakes at once";
+    EXPECT_EQ(first->GetComponent<MeshRenderer>()->color(),
+              (Color{0xf2 / 255.0f, 0xb5 / 255.0f, 0x44 / 255.0f, 1}));
+    EXPECT_FALSE(first->FindOrNull("Skin1")->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace plovane
