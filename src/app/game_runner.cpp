@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/ads_manager.h"
+#include "app/autopilot.h"
 #include "content/content_library.h"
 #include "platform/ad_overlay.h"
 #include "platform/device.h"
@@ -16,6 +17,7 @@
 #include "platform/localization.h"
 #include "platform/main_thread_queue.h"
 #include "platform/node.h"
+#include "platform/physics_world.h"
 #include "platform/preference_store.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -32,8 +34,11 @@ constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
 
 GameRunner::~GameRunner() {
+    EventLog::SetObserver(nullptr);
+    autopilot_.reset();
     // The scenes go before the store and the content they read from.
     eventSystem_.reset();
+    physics_.reset();
     engine_.reset();
     Prefs::Attach(nullptr);
     EventLog::SetClock(nullptr);
@@ -42,7 +47,8 @@ GameRunner::~GameRunner() {
 std::optional<int> GameRunner::Start() {
     // Settings: the named file, else the default one when it exists.
     std::filesystem::path settingsPath = options_.settingsFile;
-    if (settingsPath.empty() && std::filesystem::exists(DefaultSettingsPath())) settingsPath = DefaultSettingsPath();
+    if (settingsPath.empty() && std::filesystem::exists(DefaultSettingsPath()))
+        settingsPath = DefaultSettingsPath();
     if (!settingsPath.empty()) {
         std::string error;
         auto loaded = LoadSettingsFile(settingsPath, &error);
@@ -59,7 +65,8 @@ std::optional<int> GameRunner::Start() {
     EventLog::SetClock([engine = engine_.get()] { return engine->time().unscaledTime(); });
 
     std::string error;
-    std::filesystem::path dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
+    std::filesystem::path dataDir =
+        options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
     auto store = PreferenceStore::Open(dataDir, &error);
     if (!store) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
@@ -76,7 +83,8 @@ std::optional<int> GameRunner::Start() {
     else
         Random::SeedFromClock();
 
-    std::filesystem::path contentDir = options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
+    std::filesystem::path contentDir =
+        options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
     content_ = ContentLibrary::Load(contentDir, &error);
     if (!content_) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());
@@ -88,7 +96,13 @@ std::optional<int> GameRunner::Start() {
         EventLog::Write("scene_loaded", {{"scene", scene.name()}, {"build_index", scene.buildIndex()}});
     });
 
+    physics_ = std::make_unique<PhysicsWorld>(*engine_);  // before any scene's bodies are enabled
     eventSystem_ = std::make_unique<EventSystem>(*engine_);
+    if (options_.autoplay) autopilot_ = std::make_unique<Autopilot>(*engine_);
+    EventLog::SetObserver([this](const std::string& event, const nlohmann::ordered_json&) {
+        if (event != "level_passed" && event != "level_failed") return;
+        if (options_.levels && ++levelResults_ >= *options_.levels) RequestExit("levels");
+    });
 
     // ---- Advertising (the ads subsystem's block) -------------------------------------------------
     // UI strings; then, on nodes kept across loads: the main-thread queue, the sandbox ad networks
@@ -133,6 +147,7 @@ void GameRunner::RequestExit(std::string reason, int status) {
 }
 
 std::optional<int> GameRunner::Frame(float realSeconds) {
+    if (autopilot_) autopilot_->BeforeFrame();
     engine_->Frame(realSeconds);
     if (!engine_->scenes().contentError().empty()) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", engine_->scenes().contentError().c_str());

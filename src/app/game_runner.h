@@ -13,13 +13,15 @@
 
 namespace plovane {
 
+class Autopilot;
 class ContentLibrary;
 class Engine;
 class EventSystem;
+class PhysicsWorld;
 class PreferenceStore;
 
 class GameRunner {
-public:
+  public:
     explicit GameRunner(Options options);
     ~GameRunner();
 
@@ -36,13 +38,16 @@ public:
     /// Ends the program at the end of this frame with `reason` in the event log.
     void RequestExit(std::string reason, int status = 0);
 
-private:
+  private:
     Options options_;
     SettingsFile settings_;
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<Autopilot> autopilot_;
+    int levelResults_ = 0;  // level_passed and level_failed events so far
     std::string exitReason_;
     int exitStatus_ = 0;
     bool exitRequested_ = false;

@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     FILE* out = nullptr;
     std::function<double()> clock;
+    std::function<void(const std::string&, const nlohmann::ordered_json&)> observer;
 };
 
 LogState& State() {
@@ -34,8 +35,14 @@ void EventLog::SetClock(std::function<double()> gameSeconds) {
     State().clock = std::move(gameSeconds);
 }
 
+void EventLog::SetObserver(
+    std::function<void(const std::string& event, const nlohmann::ordered_json& fields)> observer) {
+    State().observer = std::move(observer);
+}
+
 void EventLog::Write(const std::string& event, const nlohmann::ordered_json& fields) {
     LogState& state = State();
+    if (state.observer) state.observer(event, fields);
     if (!state.out) return;
     nlohmann::ordered_json line;
     line["t"] = state.clock ? state.clock() : 0.0;

@@ -19,6 +19,8 @@ class EventLog {
     static bool IsEnabled();
     /// Sets the source of "t", in game seconds; without one "t" is 0.
     static void SetClock(std::function<double()> gameSeconds);
+    /// Told of every event, written or not (the program counts level results with it).
+    static void SetObserver(std::function<void(const std::string& event, const nlohmann::ordered_json& fields)> observer);
     /// Writes one line: "t", "event", then the members of fields (an object) in their order. Fields
     /// named "t" or "event" are left out. Does nothing while disabled.
     static void Write(const std::string& event, const nlohmann::ordered_json& fields = {});

@@ -1,0 +1,46 @@
+// Autopilot: the built-in player of --autoplay. It plays through the real input path only: it looks
+// at the scene (panels, buttons, the course ahead, the backpack) and injects pointer presses and
+// releases at screen points, which the event system and the player controller then handle exactly as
+// a finger. It presses start, holds to climb walls and bridge gaps while the backpack allows, closes
+// tips, climbs on the victory run, and presses next (or restart after a failure).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+namespace plovane {
+
+class Engine;
+class Node;
+class Scene;
+
+class Autopilot {
+  public:
+    explicit Autopilot(Engine& engine) : engine_(engine) {}
+
+    /// Decides this frame's pointer events; call before Engine::Frame.
+    void BeforeFrame();
+
+  private:
+    /// Taps the centre of `button` (press now, release next frame). False when it is not on screen.
+    bool Tap(Node* button);
+    /// True when the course ahead asks for steps: a wall higher than the feet or a gap.
+    bool WantsToBuild(Scene& scene, Node& player) const;
+    /// Height of the highest solid course top under the world point (x, z), if any.
+    std::optional<float> GroundAt(Scene& scene, Vec3 point) const;
+    int BackpackPieces(Node& player) const;
+    /// A point of the screen that no UI covers, for holding.
+    Vec2 HoldPoint() const;
+
+    Engine& engine_;
+    std::optional<Vec2> releaseAt_;  // a tap's release, due next frame
+    bool holding_ = false;
+    Vec2 holdPoint_{};
+    std::string panelSeen_;  // the end panel open since panelSince_
+    double panelSince_ = 0;  // unscaled seconds
+    int64_t lastTapFrame_ = -100;
+};
+
+}  // namespace plovane
