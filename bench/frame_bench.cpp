@@ -8,6 +8,7 @@
 #include "content/content_library.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
+#include "platform/physics_world.h"
 #include "platform/prefs.h"
 
 namespace plovane {
@@ -22,6 +23,7 @@ void BM_IdleMapFrame(benchmark::State& state) {
         return;
     }
     Engine engine;
+    PhysicsWorld physics(engine);
     EventSystem events(engine);
     content->RegisterScenes(engine.scenes());
     engine.scenes().SetSource(content.get());

@@ -17,14 +17,13 @@ std::vector<Handle<Canvas>>& Enabled() {
 
 // Position in the scene hierarchy: scene (active first, then the one kept across loads), then the
 // sibling index of every node from the root down. Later in this order draws later.
-std::vector<int> HierarchyKey(const Node& node) {
-    std::vector<int> key;
+void HierarchyKey(const Node& node, std::vector<int>& key) {
+    key.clear();  // keeps its capacity
     for (const Node* n = &node; n; n = n->parent()) key.push_back(n->GetSiblingIndex());
     Scene* scene = node.scene();
     bool persistent = Engine::HasCurrent() && scene == &Engine::Current().scenes().persistentScene();
     key.push_back(persistent ? 1 : 0);
     std::reverse(key.begin(), key.end());
-    return key;
 }
 }  // namespace
 
@@ -52,38 +51,52 @@ UiFrame Canvas::frame() const {
 }
 
 void Canvas::OnEnable() {
+    ++version_;
     auto& canvases = Enabled();
     if (std::find(canvases.begin(), canvases.end(), Handle<Canvas>(this)) == canvases.end())
         canvases.push_back(Handle<Canvas>(this));
 }
 
 void Canvas::OnDisable() {
+    ++version_;
     auto& canvases = Enabled();
     canvases.erase(std::remove(canvases.begin(), canvases.end(), Handle<Canvas>(this)), canvases.end());
 }
 
-std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+const std::vector<Canvas*>& Canvas::RootCanvasesInDrawOrder() {
+    // Asked several times a frame (hit tests, drawing): the order is kept until a canvas comes or
+    // goes or the frame ends, so a steady frame allocates nothing.
+    static std::vector<Canvas*> result;
+    static std::vector<std::pair<Canvas*, std::vector<int>>> entries;
+    static uint64_t cachedVersion = ~uint64_t{0};
+    static int64_t cachedFrame = -1;
+    static const Engine* cachedEngine = nullptr;
+    const Engine* engine = Engine::HasCurrent() ? &Engine::Current() : nullptr;
+    const int64_t frame = engine ? Engine::Current().time().frameCount() : -1;
+    if (cachedVersion == version_ && cachedFrame == frame && cachedEngine == engine) return result;
+    cachedVersion = version_;
+    cachedFrame = frame;
+    cachedEngine = engine;
+
     auto& canvases = Enabled();
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](auto& h) { return !h.IsValid(); }),
                    canvases.end());
-    struct Entry {
-        Canvas* canvas;
-        std::vector<int> key;
-    };
-    std::vector<Entry> entries;
+    size_t used = 0;
     for (auto& h : canvases) {
         Canvas* c = h.Resolve();
         if (!c->isActiveAndEnabled() || c->node().isDestroyed() || !c->IsRootCanvas()) continue;
-        if (!Engine::HasCurrent() || !Engine::Current().IsLive(c->node())) continue;
-        entries.push_back({c, HierarchyKey(c->node())});
+        if (!engine || !Engine::Current().IsLive(c->node())) continue;
+        if (used == entries.size()) entries.emplace_back();
+        entries[used].first = c;
+        HierarchyKey(c->node(), entries[used].second);
+        ++used;
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->sortOrder_ != b.canvas->sortOrder_) return a.canvas->sortOrder_ < b.canvas->sortOrder_;
-        return a.key < b.key;
+    std::sort(entries.begin(), entries.begin() + used, [](const auto& a, const auto& b) {
+        if (a.first->sortOrder_ != b.first->sortOrder_) return a.first->sortOrder_ < b.first->sortOrder_;
+        return a.second < b.second;
     });
-    std::vector<Canvas*> result;
-    result.reserve(entries.size());
-    for (auto& e : entries) result.push_back(e.canvas);
+    result.clear();
+    for (size_t i = 0; i < used; ++i) result.push_back(entries[i].first);
     return result;
 }
 

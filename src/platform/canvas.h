@@ -38,13 +38,15 @@ class Canvas : public Component {
     UiFrame frame() const;
 
     /// Enabled root canvases of live scenes of the current engine, bottom first (the draw order).
-    static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    /// Valid until a canvas is enabled or disabled or the frame ends.
+    static const std::vector<Canvas*>& RootCanvasesInDrawOrder();
 
     void OnEnable() override;
     void OnDisable() override;
 
   private:
     static inline Vec2 screenSize_{1080, 1920};
+    static inline uint64_t version_ = 0;  // bumped whenever a canvas comes or goes
     int sortOrder_ = 0;
     bool worldSpace_ = false;
 };

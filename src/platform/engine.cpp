@@ -46,6 +46,16 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
+static std::vector<Handle<Component>>& AcquireScratch(std::vector<std::unique_ptr<std::vector<Handle<Component>>>>& pool,
+                                                      size_t& depth) {
+    if (depth == pool.size()) pool.push_back(std::make_unique<std::vector<Handle<Component>>>());
+    auto& list = *pool[depth++];
+    list.clear();
+    return list;
+}
+
+Engine::ScratchList::ScratchList(Engine& e) : list(AcquireScratch(e.scratch_, e.scratchDepth_)), engine_(e) {}
+
 Engine& Engine::Current() {
     assert(g_current && "no engine");
     return *g_current;
@@ -143,11 +153,12 @@ void Engine::_AwakenComponent(Component& c) {
     }
 }
 
-void Engine::_Awaken(const std::vector<Node*>& roots) {
+void Engine::_Awaken(Node* const* roots, size_t count) {
     // Every component of the subtrees is created before any is enabled.
-    std::vector<Handle<Component>> all;
-    for (Node* root : roots)
-        if (root->activeInHierarchy())
+    ScratchList scratch(*this);
+    auto& all = scratch.list;
+    for (size_t i = 0; i < count; ++i)
+        if (Node* root = roots[i]; root->activeInHierarchy())
             ForEachActiveComponentInSubtree(*root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
     for (auto& h : all)
         if (Component* c = h.Resolve(); c && !c->_created && c->node().activeInHierarchy()) {
@@ -172,7 +183,8 @@ void Engine::_DisableComponent(Component& c) {
 }
 
 void Engine::_Deactivate(Node& root) {
-    std::vector<Handle<Component>> all;
+    ScratchList scratch(*this);
+    auto& all = scratch.list;
     ForEachComponentInSubtree(root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
     for (auto& h : all)
         if (Component* c = h.Resolve()) _DisableComponent(*c);
@@ -190,7 +202,8 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::_TearDown(Node& root) {
-    std::vector<Handle<Component>> all;
+    ScratchList scratch(*this);
+    auto& all = scratch.list;
     ForEachComponentInSubtree(root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
     for (auto& h : all)
         if (Component* c = h.Resolve()) _DisableComponent(*c);

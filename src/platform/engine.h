@@ -53,8 +53,12 @@ public:
 
     // --- lifecycle plumbing used by Node, Component and SceneManager ---
     /// Runs creation, then enable, for every active component of the subtree; queues their start.
-    void _Awaken(Node& root) { _Awaken(std::vector<Node*>{&root}); }
-    void _Awaken(const std::vector<Node*>& roots);
+    void _Awaken(Node& root) {
+        Node* one = &root;
+        _Awaken(&one, 1);
+    }
+    void _Awaken(const std::vector<Node*>& roots) { _Awaken(roots.data(), roots.size()); }
+    void _Awaken(Node* const* roots, size_t count);
     void _AwakenComponent(Component& component);
     /// A subtree left the active hierarchy: disable callbacks, end routines and delayed calls.
     void _Deactivate(Node& root);
@@ -68,6 +72,18 @@ private:
     template <class Fn>
     void _ForEachLiveComponent(Fn&& fn);
 
+    /// A cleared list for one lifecycle pass; passes nest (callbacks activate nodes), so each depth has
+    /// its own list, kept with its capacity so that pool reuse allocates nothing.
+    class ScratchList {
+    public:
+        explicit ScratchList(Engine& e);
+        ~ScratchList() { --engine_.scratchDepth_; }
+        std::vector<Handle<Component>>& list;
+
+    private:
+        Engine& engine_;
+    };
+
     Time time_;
     Input input_;
     RoutineScheduler routines_;
@@ -79,6 +95,8 @@ private:
     std::vector<Handle<Node>> destroyNodes_;
     std::vector<Handle<Component>> destroyComponents_;
     float physicsAccumulator_ = 0;  // scaled seconds not yet stepped
+    std::vector<std::unique_ptr<std::vector<Handle<Component>>>> scratch_;
+    size_t scratchDepth_ = 0;
     Engine* previous_ = nullptr;
 };
 

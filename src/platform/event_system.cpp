@@ -53,7 +53,7 @@ bool Collect(const Node& node, const UiFrame& parentFrame, Vec2 screen, bool fir
 
 std::vector<Node*> Raycast(Vec2 screen, bool firstOnly) {
     std::vector<Node*> hits;
-    auto canvases = Canvas::RootCanvasesInDrawOrder();
+    const auto& canvases = Canvas::RootCanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         if (canvas->worldSpace()) continue;

@@ -15,9 +15,11 @@
 
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/engine_module.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/node.h"
 
 namespace plovane {
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/box_collider.h"
@@ -106,11 +105,10 @@ struct PairKey {
     uint64_t low, high;
     bool trigger;
     friend bool operator==(const PairKey&, const PairKey&) = default;
-};
-
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const {
-        return std::hash<uint64_t>()(k.low * 0x9e3779b97f4a7c15ull ^ k.high) ^ size_t(k.trigger);
+    friend bool operator<(const PairKey& a, const PairKey& b) {
+        if (a.low != b.low) return a.low < b.low;
+        if (a.high != b.high) return a.high < b.high;
+        return a.trigger < b.trigger;
     }
 };
 
@@ -167,6 +165,21 @@ struct PhysicsEntry {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<Loose> loose;
+
+    // What the objects were built from. While it still holds, a node that leaves the world and comes
+    // back (a pooled step), or a body that turns kinematic or dynamic, reuses its objects: a warm
+    // pool allocates nothing.
+    struct ColliderSig {
+        const BoxCollider* collider;
+        Vec3 size, centre;
+        bool trigger;
+        friend bool operator==(const ColliderSig&, const ColliderSig&) = default;
+    };
+    std::vector<ColliderSig> signature;
+    const RigidBody* signatureBody = nullptr;
+    bool useGravity = true;
+    float mass = 1;
+    bool parked = false;  // objects kept, but out of the world
 };
 
 struct PhysicsWorld::Impl {
@@ -180,8 +193,13 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in order of first joining: the sync order
     std::unordered_map<uint64_t, PhysicsEntry*> byNode;  // node key -> its entry
-    std::unordered_set<PairKey, PairKeyHash> touching;   // after the last step
-    std::vector<BegunPair> begun;                        // waiting for OnAfterPhysicsStep
+    // Sorted vectors that keep their capacity, so a steady step allocates nothing.
+    std::vector<PairKey> touching;     // after the last step, sorted
+    std::vector<PairKey> touchingNow;  // being collected
+    std::vector<BegunPair> begun;      // waiting for OnAfterPhysicsStep
+    std::vector<BegunPair> delivering;
+    std::vector<BoxCollider*> scratchColliders;
+    std::vector<PhysicsEntry::ColliderSig> scratchSignature;
 
     Impl() {
         filter.ignored = ignored;
@@ -205,8 +223,13 @@ struct PhysicsWorld::Impl {
     }
 
     void Clear(PhysicsEntry& e) {
-        if (e.body) world.removeRigidBody(e.body.get());
-        for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
+        if (!e.parked) {
+            if (e.body) world.removeRigidBody(e.body.get());
+            for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
+        }
+        e.parked = false;
+        e.signature.clear();
+        e.signatureBody = nullptr;
         e.body.reset();
         e.compound.reset();
         e.bodyShapes.clear();
@@ -214,14 +237,82 @@ struct PhysicsWorld::Impl {
         e.bodyComponent.Reset();
     }
 
+    bool HasObjects(const PhysicsEntry& e) const { return e.body || !e.loose.empty(); }
+
+    // Takes the objects out of the world but keeps them for the node's return.
+    void Park(PhysicsEntry& e) {
+        if (!e.parked) {
+            if (e.body) world.removeRigidBody(e.body.get());
+            for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
+        }
+        e.parked = true;
+        e.dirty = false;
+    }
+
+    // Puts the kept objects back (or switches the body between kinematic and dynamic) at the node.
+    void Reuse(PhysicsEntry& e, Node& node, RigidBody* rb) {
+        const bool dynamic = rb && !rb->isKinematic();
+        Vec3 startVelocity = rb ? rb->_restingVelocity() : Vec3{};
+        if (e.body && !e.parked && e.dynamic == dynamic) startVelocity = FromBt(e.body->getLinearVelocity());
+        if (!e.parked) {
+            if (e.body) world.removeRigidBody(e.body.get());
+            for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
+        }
+        e.parked = false;
+        e.dirty = false;
+        e.dynamic = dynamic;
+        const int bodyBits = rb ? kBodyBit | (dynamic ? kDynamicBit : 0) : 0;
+        if (e.body) {
+            const btScalar mass = dynamic ? std::max(rb->mass(), 0.0001f) : 0;
+            btVector3 inertia(0, 0, 0);
+            if (dynamic && !e.freezeRotation && e.compound->getNumChildShapes() > 0)
+                e.compound->calculateLocalInertia(mass, inertia);
+            e.body->setMassProps(mass, inertia);
+            int flags = e.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            e.body->setCollisionFlags(flags);
+            e.body->updateInertiaTensor();
+            e.body->clearForces();
+            Place(*e.body, PlacementOf(node));
+            e.body->setLinearVelocity(ToBt(dynamic ? startVelocity : Vec3{}));
+            e.body->setAngularVelocity(btVector3(0, 0, 0));
+            e.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+            e.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            rb->_SetRestingVelocity(dynamic ? startVelocity : Vec3{});
+            Tag(*e.body, node.id(), e.layer | bodyBits);
+            world.addRigidBody(e.body.get());
+        }
+        for (auto& l : e.loose) {
+            Place(*l.object, PlacementOf(node, l.centre));
+            Tag(*l.object, node.id(), e.layer | bodyBits | ((l.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) ? kTriggerBit : 0));
+            world.addCollisionObject(l.object.get());
+        }
+        e.syncedVersion = node.transformVersion();
+    }
+
     // Rebuilds the node's objects from its joined components; false when nothing is left to simulate.
     bool Build(PhysicsEntry& e, Node& node) {
         RigidBody* rb = nullptr;
-        std::vector<BoxCollider*> colliders;
+        auto& colliders = scratchColliders;
+        colliders.clear();
         for (auto& c : node.components()) {
             if (!IsJoined(*c)) continue;
             if (auto* r = dynamic_cast<RigidBody*>(c.get()); r && !rb) rb = r;
             if (auto* b = dynamic_cast<BoxCollider*>(c.get())) colliders.push_back(b);
+        }
+        if (!rb && colliders.empty() && HasObjects(e)) {
+            Park(e);
+            return true;
+        }
+        auto& signature = scratchSignature;
+        signature.clear();
+        for (BoxCollider* c : colliders) signature.push_back({c, c->size(), c->centre(), c->isTrigger()});
+        if (HasObjects(e) && signature == e.signature && rb == e.signatureBody &&
+            ClampLayer(node.layer()) == e.layer && node.lossyScale() == e.scale &&
+            (!rb || (rb->freezeRotation() == e.freezeRotation && rb->useGravity() == e.useGravity &&
+                     rb->mass() == e.mass))) {
+            Reuse(e, node, rb);
+            return true;
         }
         Vec3 startVelocity = rb ? rb->_restingVelocity() : Vec3{};
         if (e.body) {
@@ -234,6 +325,10 @@ struct PhysicsWorld::Impl {
         Clear(e);
         e.dirty = false;
         if (!rb && colliders.empty()) return false;
+        e.signature = signature;
+        e.signatureBody = rb;
+        e.useGravity = rb ? rb->useGravity() : true;
+        e.mass = rb ? rb->mass() : 1;
 
         e.layer = ClampLayer(node.layer());
         e.scale = node.lossyScale();
@@ -400,7 +495,7 @@ void PhysicsWorld::_Sync() {
         bool keep = node != nullptr;
         if (keep && (e.dirty || ClampLayer(node->layer()) != e.layer || !(node->lossyScale() == e.scale)))
             keep = impl_->Build(e, *node);
-        else if (keep && node->transformVersion() != e.syncedVersion)
+        else if (keep && !e.parked && node->transformVersion() != e.syncedVersion)
             impl_->Teleport(e, *node);
         if (!keep) {
             impl_->Clear(e);
@@ -415,7 +510,7 @@ void PhysicsWorld::_Sync() {
 void PhysicsWorld::_WriteBack() {
     for (auto& owned : impl_->entries) {
         PhysicsEntry& e = *owned;
-        if (!e.body || !e.dynamic) continue;
+        if (!e.body || !e.dynamic || e.parked) continue;
         Node* node = e.node.Resolve();
         if (!node) continue;
         const btTransform& t = e.body->getWorldTransform();
@@ -427,7 +522,8 @@ void PhysicsWorld::_WriteBack() {
 }
 
 void PhysicsWorld::_CollectPairs() {
-    std::unordered_set<PairKey, PairKeyHash> now;
+    auto& now = impl_->touchingNow;
+    now.clear();
     btDispatcher& dispatcher = impl_->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -441,19 +537,25 @@ void PhysicsWorld::_CollectPairs() {
         ObjectId ia = NodeIdOf(a), ib = NodeIdOf(b);
         bool trigger = ((a.getUserIndex3() | b.getUserIndex3()) & kTriggerBit) != 0;
         PairKey key{std::min(KeyOf(ia), KeyOf(ib)), std::max(KeyOf(ia), KeyOf(ib)), trigger};
-        if (!now.insert(key).second) continue;
-        if (!impl_->touching.count(key)) impl_->begun.push_back({ia, ib, trigger});
+        // Several manifolds can join one node pair; only the first one met counts.
+        if (std::find(now.begin(), now.end(), key) != now.end()) continue;
+        now.push_back(key);
+        if (!std::binary_search(impl_->touching.begin(), impl_->touching.end(), key))
+            impl_->begun.push_back({ia, ib, trigger});
     }
+    std::sort(now.begin(), now.end());
     impl_->touching.swap(now);
 }
 
 void PhysicsWorld::OnAfterPhysicsStep() {
-    std::vector<BegunPair> pairs;
+    auto& pairs = impl_->delivering;
+    pairs.clear();
     pairs.swap(impl_->begun);
     for (const BegunPair& p : pairs) {
         Deliver(p.a, p.b, p.trigger);
         Deliver(p.b, p.a, p.trigger);
     }
+    pairs.clear();
 }
 
 void PhysicsWorld::OnNodeDestroyed(Node& node) {

@@ -1,11 +1,25 @@
 #include "ui/ad_calls.h"
 
+#include "ads/ads_manager.h"
+
 namespace plovane {
 
-// The ad dispatcher does not exist yet in this build: nothing is ever loaded.
-bool AdCalls::RewardedLoaded() { return false; }
-void AdCalls::ShowRewarded(AdReward) {}
-bool AdCalls::InterstitialLoaded() { return false; }
-void AdCalls::ShowInterstitial() {}
+bool AdCalls::RewardedLoaded() {
+    AdsManager* ads = AdsManager::instance.Resolve();
+    return ads && ads->isLoaded;
+}
+
+void AdCalls::ShowRewarded(RewardAdType reward) {
+    if (AdsManager* ads = AdsManager::instance.Resolve()) ads->ShowRewardedAd(reward);
+}
+
+bool AdCalls::InterstitialLoaded() {
+    AdsManager* ads = AdsManager::instance.Resolve();
+    return ads && ads->InterstitialAdIsLoad();
+}
+
+void AdCalls::ShowInterstitial() {
+    if (AdsManager* ads = AdsManager::instance.Resolve()) ads->ShowInterstitialAd();
+}
 
 }  // namespace plovane

@@ -2,14 +2,14 @@
 // the moment of the call; without a dispatcher no advertisement is loaded and showing does nothing.
 #pragma once
 
-namespace plovane {
+#include "ads/reward_ad_type.h"
 
-enum class AdReward : int { AddCoin = 0, VictoryReward = 1, Skip = 2, RewardBox = 3 };
+namespace plovane {
 
 struct AdCalls {
     /// A rewarded advertisement is ready to show.
     static bool RewardedLoaded();
-    static void ShowRewarded(AdReward reward);
+    static void ShowRewarded(RewardAdType reward);
     /// The network in use holds an interstitial it can show.
     static bool InterstitialLoaded();
     static void ShowInterstitial();

@@ -18,6 +18,7 @@
 #include "platform/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
+#include "ads/reward_hand_back.h"
 #include "ui/ad_calls.h"
 #include "ui/audio_manager.h"
 
@@ -72,16 +73,27 @@ void MenuManager::OnCreate() {
         ad->AddClickListener([this] {
             if (AdCalls::RewardedLoaded())
                 if (Button* b = _victoryAdBtn.Resolve()) b->node().SetActive(false);
-            AdCalls::ShowRewarded(AdReward::VictoryReward);
+            AdCalls::ShowRewarded(RewardAdType::VictoryReward);
         });
     if (Button* no = _victoryNoBtn.Resolve()) no->AddClickListener([this] { VictoryNextBtn(); });
     if (Button* gift = _victoryRewardBtn.Resolve()) gift->AddClickListener([this] { VictoryRewardBtn(); });
     if (Node* fail = _fail.Resolve()) {
         if (Button* restart = Find<Button>(*fail, "Button/RestartBtn")) restart->AddClickListener([this] { RestartGame(); });
     }
-    if (Button* skip = _failSkipBtn.Resolve()) skip->AddClickListener([] { AdCalls::ShowRewarded(AdReward::Skip); });
+    if (Button* skip = _failSkipBtn.Resolve()) skip->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::Skip); });
     SetCoinText(LocalData::coin);
     InitAnim();
+
+    // The dispatcher pays rewards back through the field at call time: this scene may be gone by then.
+    RewardHandBack::SetPayout(RewardAdType::VictoryReward, [](Component& dispatcher) {
+        if (MenuManager* ui = UI.Resolve()) dispatcher.StartRoutine(ui->VictoryDoubleBtn());
+    });
+    RewardHandBack::SetPayout(RewardAdType::Skip, [](Component&) {
+        if (MenuManager* ui = UI.Resolve()) ui->SkipLevel();
+    });
+    RewardHandBack::SetAdButtons(RewardHandBack::AdButtons::Hud, [] {
+        if (MenuManager* ui = UI.Resolve()) ui->AdLoad();
+    });
 }
 
 void MenuManager::InitAnim() {
