@@ -2,10 +2,11 @@
 BUILD_TEST ?= build/test
 BUILD_PLAY ?= build/play
 BUILD_BENCH ?= build/bench
+BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps play test bench clean
+.PHONY: all deps play test test-tsan bench clean
 
 all: play-build
 
@@ -23,6 +24,12 @@ test: deps
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+# The tests whose work crosses threads (HTTP, the sandbox ad networks), under ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_TSAN=ON
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	$(BUILD_TSAN)/plovane_tests --gtest_filter='AdsManager*:GoogleAdManager*:PangolinManager*:HttpClient*:MainThreadQueue*:Sandbox*:AdsProgram*'
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVANE_TESTS=OFF -DPLOVANE_BENCH=ON

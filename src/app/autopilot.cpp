@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ad_overlay.h"
 #include "platform/box_collider.h"
 #include "platform/button.h"
 #include "platform/canvas.h"
@@ -17,20 +18,18 @@
 namespace plovane {
 
 namespace {
-constexpr float kWallMargin = 0.12f;  // a top this far above the feet is a wall to climb
-constexpr float kLookAhead = 2.2f;    // units along the run
+constexpr float kWallMargin = 0.12f;       // a top this far above the feet is a wall to climb
+constexpr float kLookAhead = 2.2f;         // units along the run
 constexpr float kGapLookAhead = 1.4f;
 constexpr double kEndPanelWaitSeconds = 2.6;  // let the payout count up, or the restart unlock
 constexpr int kFramesBetweenTaps = 6;
+constexpr double kPanelRetapSeconds = 5;  // an end panel's button is pressed again only if nothing happened
 
-bool Active(Node* n) {
-    return n && n->activeInHierarchy();
-}
+bool Active(Node* n) { return n && n->activeInHierarchy(); }
 
 Node* ActiveButtonIn(Node* root) {
     if (!Active(root)) return nullptr;
-    if (auto* b = root->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable())
-        return root;
+    if (auto* b = root->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable()) return root;
     for (auto& c : root->children())
         if (Node* found = ActiveButtonIn(c.get())) return found;
     return nullptr;
@@ -86,8 +85,8 @@ std::optional<float> Autopilot::GroundAt(Scene& scene, Vec3 point) const {
             Vec3 c = box->centre(), h = box->size() * 0.5f;
             float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f, top = -1e9f;
             for (int i = 0; i < 8; ++i) {
-                Vec3 corner = n.TransformPoint(
-                    {c.x + (i & 1 ? h.x : -h.x), c.y + (i & 2 ? h.y : -h.y), c.z + (i & 4 ? h.z : -h.z)});
+                Vec3 corner = n.TransformPoint({c.x + (i & 1 ? h.x : -h.x), c.y + (i & 2 ? h.y : -h.y),
+                                                c.z + (i & 4 ? h.z : -h.z)});
                 minX = std::min(minX, corner.x), maxX = std::max(maxX, corner.x);
                 minZ = std::min(minZ, corner.z), maxZ = std::max(maxZ, corner.z);
                 top = std::max(top, corner.y);
@@ -109,7 +108,7 @@ bool Autopilot::WantsToBuild(Scene& scene, Node& player) const {
     for (float d = 0.3f; d <= kLookAhead; d += 0.3f) {
         std::optional<float> ground = GroundAt(scene, at + forward * d);
         if (ground && *ground > at.y + kWallMargin) return true;  // a wall or a higher platform
-        if (!ground && d <= kGapLookAhead) return true;           // a gap: bridge it
+        if (!ground && d <= kGapLookAhead) return true;            // a gap: bridge it
     }
     return false;
 }
@@ -118,6 +117,11 @@ void Autopilot::BeforeFrame() {
     if (releaseAt_) {
         engine_.input().InjectRelease(*releaseAt_);
         releaseAt_.reset();
+        return;
+    }
+    // An advertisement covers the game: watch it to the end, then close it like a finger would.
+    if (AdOverlay::isShowing()) {
+        if (AdOverlay::closeButtonShown() && !AdOverlay::autoClose()) AdOverlay::Close();
         return;
     }
     Scene* scene = engine_.scenes().activeScene();
@@ -137,13 +141,22 @@ void Autopilot::BeforeFrame() {
         if (panelSeen_ != name) {
             panelSeen_ = name;
             panelSince_ = now;
+            if (std::string(name) == "GameOver") ++failures_;
         }
         if (now - panelSince_ < kEndPanelWaitSeconds) return;
-        Node* button = std::string(name) == "GameVictory"
-                           ? (Active(panel->FindOrNull("Btn/NextBtn/NoButton"))
-                                  ? panel->FindOrNull("Btn/NextBtn/NoButton")
-                                  : panel->FindOrNull("Btn/NextBtn/GiftButton"))
-                           : panel->FindOrNull("Button/RestartBtn");
+        if (now - lastPanelTap_ < kPanelRetapSeconds) return;  // one press; the way on takes its time
+        lastPanelTap_ = now;
+        Node* button = nullptr;
+        if (std::string(name) == "GameVictory") {
+            button = Active(panel->FindOrNull("Btn/NextBtn/NoButton")) ? panel->FindOrNull("Btn/NextBtn/NoButton")
+                                                                        : panel->FindOrNull("Btn/NextBtn/GiftButton");
+        } else {
+            // Every other failure is skipped through a rewarded advertisement when one is ready.
+            Node* skip = panel->FindOrNull("Button/SkipBtn");
+            auto* skipButton = skip ? skip->GetComponent<Button>() : nullptr;
+            bool canSkip = skipButton && skipButton->isActiveAndEnabled() && skipButton->IsInteractable();
+            button = canSkip && failures_ % 2 == 1 ? skip : panel->FindOrNull("Button/RestartBtn");
+        }
         Tap(button);
         return;
     }
@@ -158,8 +171,7 @@ void Autopilot::BeforeFrame() {
     Node* player = scene->FindOrNull("Player");
     GameManager* game = GameManager::instance.Resolve();
     bool running = player && game && game->gamePlay;
-    bool build =
-        running && BackpackPieces(*player) > 0 && (game->gameVictory || WantsToBuild(*scene, *player));
+    bool build = running && BackpackPieces(*player) > 0 && (game->gameVictory || WantsToBuild(*scene, *player));
     if (build && !holding_) {
         holdPoint_ = HoldPoint();
         engine_.input().InjectPress(holdPoint_);

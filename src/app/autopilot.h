@@ -2,7 +2,8 @@
 // at the scene (panels, buttons, the course ahead, the backpack) and injects pointer presses and
 // releases at screen points, which the event system and the player controller then handle exactly as
 // a finger. It presses start, holds to climb walls and bridge gaps while the backpack allows, closes
-// tips, climbs on the victory run, and presses next (or restart after a failure).
+// tips, climbs on the victory run, and presses next; after a failure it presses restart, or, every
+// other time a rewarded advertisement is ready, skip.
 #pragma once
 
 #include <optional>
@@ -17,13 +18,13 @@ class Node;
 class Scene;
 
 class Autopilot {
-  public:
+public:
     explicit Autopilot(Engine& engine) : engine_(engine) {}
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
 
-  private:
+private:
     /// Taps the centre of `button` (press now, release next frame). False when it is not on screen.
     bool Tap(Node* button);
     /// True when the course ahead asks for steps: a wall higher than the feet or a gap.
@@ -38,9 +39,11 @@ class Autopilot {
     std::optional<Vec2> releaseAt_;  // a tap's release, due next frame
     bool holding_ = false;
     Vec2 holdPoint_{};
-    std::string panelSeen_;  // the end panel open since panelSince_
-    double panelSince_ = 0;  // unscaled seconds
+    std::string panelSeen_;      // the end panel open since panelSince_
+    double panelSince_ = 0;      // unscaled seconds
     int64_t lastTapFrame_ = -100;
+    double lastPanelTap_ = -100;  // unscaled seconds
+    int failures_ = 0;  // failure panels seen; the first, third … are skipped through an advertisement
 };
 
 }  // namespace plovane

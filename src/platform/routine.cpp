@@ -11,7 +11,8 @@ constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 64;
 
 std::vector<void*>& FreeFrames(std::size_t sizeClass) {
-    static std::vector<void*> lists[kClasses];
+    // Never destroyed: frames may be freed by static destructors, and kept frames stay reachable.
+    static auto* lists = new std::vector<void*>[kClasses];
     return lists[sizeClass];
 }
 std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }

@@ -54,7 +54,8 @@ void PlayerManager::OnContactBegin(Node& other) {
         SetAnimBool("Jump", false);
         SetAnimBool("Run", true);
     } else if (other.CompareTag("Obstacle")) {
-        if (!playing) return;
+        // A level already recorded as passed on a victory platform cannot also be lost.
+        if (!playing || _victoryLanded) return;
         if (game->settingsData.haptic) Vibration::Vibrate();
         if (AudioManager* audio = Audio()) audio->GetGameOverSound();
         if (Node* backpack = playerKnapsack.Resolve(); backpack && playerModel.IsValid())

@@ -117,3 +117,23 @@ TEST(PlayerVictory, ThePanelOpensTwoSecondsAfterLandingWithTheEndRewardOfThatMom
 
 }  // namespace
 }  // namespace plovane
+
+namespace plovane {
+namespace {
+
+TEST(PlayerVictory, AnObstacleAfterTheLandingNoLongerKills) {
+    test::RunnerScene s;
+    s.Load();
+    s.PressStart();
+    Node* platform = s.scene().CreateRoot("Platform");
+    platform->SetTag("Victory");
+    s.player().OnContactBegin(*platform);
+    Node* wall = s.scene().CreateRoot("Wall");
+    wall->SetTag("Obstacle");
+    s.player().OnContactBegin(*wall);
+    EXPECT_FALSE(s.game().gameOver) << "the level was passed; it cannot be failed as well";
+    EXPECT_NE(s.anim().state(), "die");
+}
+
+}  // namespace
+}  // namespace plovane
