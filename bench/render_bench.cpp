@@ -22,9 +22,9 @@ namespace plovane {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kFullBackpack = 10;         // pieces: the first course's pickups fill it this far
-constexpr double kSearchSeconds = 90;     // of game time, for the moment to measure
-constexpr int kMeasuredFrames = 120;      // two seconds of game: the climb and the effects last
+constexpr int kFullBackpack = 10;      // pieces: the first course's pickups fill it this far
+constexpr double kSearchSeconds = 90;  // of game time, for the moment to measure
+constexpr int kMeasuredFrames = 120;   // two seconds of game: the climb and the effects last
 
 void BM_WindowFrameWhileBuilding(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -35,7 +35,8 @@ void BM_WindowFrameWhileBuilding(benchmark::State& state) {
         return;
     }
     const Vec2 size = app.drawableSize();
-    auto dataDir = std::filesystem::temp_directory_path() / ("plovane-render-bench-" + std::to_string(getpid()));
+    auto dataDir =
+        std::filesystem::temp_directory_path() / ("plovane-render-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     Options options;
     options.autoplay = true;
@@ -67,6 +68,8 @@ void BM_WindowFrameWhileBuilding(benchmark::State& state) {
         state.SkipWithError("the autopilot never built with a full backpack");
         return;
     }
+    state.counters["pieces"] = double(PlayerManager::instance.Resolve()->curStairNum);
+    state.counters["at_game_s"] = engine.time().unscaledTime();
     // The victory effects, live for the whole measurement.
     Node* effects = PlayerManager::instance.Resolve()->node().FindInSubtreeOrNull("VictoryEffects");
     if (effects) effects->SetActive(true);

@@ -16,10 +16,14 @@ enum class ADType : int32_t {
 /// The enumeration name ("Admob"), or "Unknown" for a value outside it (event log).
 inline const char* ADTypeName(ADType type) {
     switch (type) {
-        case ADType::Admob: return "Admob";
-        case ADType::Pangle: return "Pangle";
-        case ADType::Facebook: return "Facebook";
-        case ADType::Reserved: return "Reserved";
+        case ADType::Admob:
+            return "Admob";
+        case ADType::Pangle:
+            return "Pangle";
+        case ADType::Facebook:
+            return "Facebook";
+        case ADType::Reserved:
+            return "Reserved";
     }
     return "Unknown";
 }

@@ -1,5 +1,7 @@
 #include "ads/ads_manager.h"
 
+#include <algorithm>
+
 #include "ads/google_ad_manager.h"
 #include "ads/pangolin_manager.h"
 #include "ads/reward_hand_back.h"
@@ -55,11 +57,14 @@ void AdsManager::OnCreate() {
     SceneManager::Get().KeepAcrossLoads(localLanguage.Resolve());
 }
 
-void AdsManager::OnStart() { StartRoutine(SendRequest()); }
+void AdsManager::OnStart() {
+    StartRoutine(SendRequest());
+}
 
 std::string AdsManager::ConfigUrl() const {
     std::string host = configHost.value_or("");
-    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";  // IPv6
+    const bool ipv6 = std::count(host.begin(), host.end(), ':') >= 2 && host.front() != '[';
+    if (ipv6) host = "[" + host + "]";
     return "http://" + host + ":" + std::to_string(configPort) + kConfigPath;
 }
 
@@ -85,11 +90,14 @@ Routine AdsManager::SendRequest() {
         DefaultAdSetting();
 }
 
-void AdsManager::DefaultAdSetting() { SwitchAdType(kFirstNetworkLiteral); }
+void AdsManager::DefaultAdSetting() {
+    SwitchAdType(kFirstNetworkLiteral);
+}
 
 void AdsManager::ServiceAdSetting() {
     // The iOS fields are not read.
-    const auto& literal = Config::languageIsChinese ? requestData.type_android_cn : requestData.type_android_en;
+    const auto& literal =
+        Config::languageIsChinese ? requestData.type_android_cn : requestData.type_android_en;
     SwitchAdType(literal.value_or(""));
 }
 
@@ -154,7 +162,9 @@ bool AdsManager::InterstitialAdIsLoad() const {
     return false;
 }
 
-void AdsManager::HandleShowResult() { isFinish = true; }
+void AdsManager::HandleShowResult() {
+    isFinish = true;
+}
 
 void AdsManager::HandleRewardedAdClosed() {
     EventLog::Write("ad_closed", {{"format", AdFormatName(AdFormat::Rewarded)}, {"earned", isFinish}});

@@ -42,7 +42,7 @@ struct AdsManagerDef {
 };
 
 class AdsManager : public Component {
-public:
+  public:
     static inline Handle<AdsManager> instance;  // the single dispatcher
     static constexpr const char* kConfigPath = "/q5/sqzhuhkz/648";
 
@@ -97,7 +97,7 @@ public:
     /// The last configuration record received (all fields absent until one is read).
     const RequestData& lastRequestData() const { return requestData; }
 
-private:
+  private:
     Routine SendRequest();
     void DefaultAdSetting();
     void ServiceAdSetting();

@@ -49,8 +49,8 @@ void GoogleAdManager::RequestBannerAd() {
     Sdk* sdk = Sdk::GetOrNull();
     if (!sdk) return;
     if (bannerView) bannerView->Destroy();
-    bannerView = sdk->CreateBanner(Config::adIsRelease ? bannerUnit : kTestBannerUnit, Sdk::AdSize::SmartBanner(),
-                                   Sdk::AdPosition::Bottom);
+    bannerView = sdk->CreateBanner(Config::adIsRelease ? bannerUnit : kTestBannerUnit,
+                                   Sdk::AdSize::SmartBanner(), Sdk::AdPosition::Bottom);
     bannerView->LoadAd(Sdk::AdRequest{});
 }
 
@@ -66,7 +66,8 @@ void GoogleAdManager::RequestAndLoadInterstitialAd() {
     Sdk* sdk = Sdk::GetOrNull();
     if (!sdk) return;
     interstitialAd = sdk->CreateInterstitial(Config::adIsRelease ? interstitialUnit : kTestInterstitialUnit);
-    interstitialAd->onAdClosed.Subscribe(OnMainThread(*sdk, this, &GoogleAdManager::HandleInterstitialAdClosed));
+    interstitialAd->onAdClosed.Subscribe(
+        OnMainThread(*sdk, this, &GoogleAdManager::HandleInterstitialAdClosed));
     interstitialAd->LoadAd(Sdk::AdRequest{});
 }
 

@@ -20,7 +20,7 @@
 namespace plovane {
 
 class GoogleAdManager : public Component {
-public:
+  public:
     // The network's published test ad units, used while Config::adIsRelease is false.
     static constexpr const char* kTestBannerUnit = "ca-app-pub-3940256099942544/6300978111";
     static constexpr const char* kTestInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
@@ -59,7 +59,7 @@ public:
     /// The user earned the reward: the dispatcher's isFinish = true.
     void HandleShowResult();
 
-private:
+  private:
     /// The SDK finished initialising (on its thread): the banner is requested on the main thread.
     static void HandleInitCompleteAction(FirstNetworkSdk& sdk, Handle<GoogleAdManager> self,
                                          const FirstNetworkSdk::InitializationStatus& status);

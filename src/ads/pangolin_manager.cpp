@@ -13,8 +13,12 @@ namespace {
 
 using Sdk = SecondNetworkSdk;
 
-void DebugLog(const char* text) { std::fprintf(stderr, "%s\n", text); }
-void ErrorLog(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void DebugLog(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+}
+void ErrorLog(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+}
 
 void StopMusic() {
     if (AudioManager* audio = AudioManager::instance.Resolve()) audio->StopBackground();
@@ -48,7 +52,8 @@ void PangolinManager::LoadExpressBannerAd() {
     Sdk::AdSlotBuilder builder;
     builder.SetCodeId(bannerCode).SetExpressViewAcceptedSize(Canvas::screenSize().x, 40);
     SharedSettings(builder).SetAdCount(1).SetOrientation(Sdk::Orientation::Horizontal);
-    if (auto native = loader()) native->LoadExpressBannerAd(builder.Build(), std::make_shared<ExpressAdListener>(this, 1));
+    if (auto native = loader())
+        native->LoadExpressBannerAd(builder.Build(), std::make_shared<ExpressAdListener>(this, 1));
 }
 
 void PangolinManager::LoadRewardVideoAd() {
@@ -61,7 +66,8 @@ void PangolinManager::LoadRewardVideoAd() {
         .SetUserId("user123")
         .SetMediaExtra("media_extra")
         .SetOrientation(Sdk::Orientation::Horizontal);
-    if (auto native = loader()) native->LoadRewardVideoAd(builder.Build(), std::make_shared<RewardVideoAdListener>(this));
+    if (auto native = loader())
+        native->LoadRewardVideoAd(builder.Build(), std::make_shared<RewardVideoAdListener>(this));
 }
 
 void PangolinManager::LoadFullScreenVideoAd() {
@@ -82,12 +88,14 @@ void PangolinManager::ShowExpressBannerAd() {
     auto dislike = std::make_shared<ExpressAdDislikeCallback>(this, 0);
     mExpressBannerAd->SetDownloadListener(std::make_shared<AppDownloadListener>(this));
     // No position: the SDK places the banner.
-    sdk->nativeAdManager().ShowExpressBannerAd(GetActivity(), mExpressBannerAd->javaObject(), interaction, dislike);
+    sdk->nativeAdManager().ShowExpressBannerAd(GetActivity(), mExpressBannerAd->javaObject(), interaction,
+                                               dislike);
 }
 
 JavaObject PangolinManager::GetActivity() {
     if (!activity.IsNull()) return activity;
-    if (JavaBridge* bridge = JavaBridge::GetOrNull()) activity = bridge->GetStaticObjectField(kPlayerClass, "currentActivity");
+    if (JavaBridge* bridge = JavaBridge::GetOrNull())
+        activity = bridge->GetStaticObjectField(kPlayerClass, "currentActivity");
     return activity;
 }
 
@@ -105,7 +113,9 @@ void PangolinManager::ShowInterstitialAd() {
     if (AdsManager* ads = AdsManager::instance.Resolve()) ads->ReportAdShown(AdFormat::Interstitial);
 }
 
-bool PangolinManager::InterstitialIsLoaded() const { return fullScreenVideoAd && fullScreenVideoAd->cached; }
+bool PangolinManager::InterstitialIsLoaded() const {
+    return fullScreenVideoAd && fullScreenVideoAd->cached;
+}
 
 void PangolinManager::HandleShowResult() {
     if (AdsManager* ads = AdsManager::instance.Resolve()) ads->HandleShowResult();
@@ -143,7 +153,9 @@ void PangolinManager::DisposeReward() {
     LoadRewardVideoAd();
 }
 
-void PangolinManager::DisposeVideo() { fullScreenVideoAd.reset(); }
+void PangolinManager::DisposeVideo() {
+    fullScreenVideoAd.reset();
+}
 
 Routine PangolinManager::RewardIsLoad() {
     // Scaled frame time: the wait stands still at time scale 0 and runs twice as fast at 2.
@@ -161,7 +173,8 @@ Routine PangolinManager::RewardIsLoad() {
 
 void PangolinManager::ExpressAdListener::OnLoadError(int, const std::string&) {}
 
-void PangolinManager::ExpressAdListener::OnExpressAdsLoaded(const std::vector<std::shared_ptr<Sdk::ExpressAd>>& ads) {
+void PangolinManager::ExpressAdListener::OnExpressAdsLoaded(
+    const std::vector<std::shared_ptr<Sdk::ExpressAd>>& ads) {
     PangolinManager* p = pangolin.Resolve();
     if (!p || ads.empty() || type != 1) return;
     p->mExpressBannerAd = ads.front();  // the others are ignored
@@ -212,7 +225,8 @@ void PangolinManager::RewardAdInteractionListener::OnRewardVerified(bool, int, c
 
 void PangolinManager::FullScreenVideoAdListener::OnLoadError(int, const std::string&) {}
 
-void PangolinManager::FullScreenVideoAdListener::OnFullScreenVideoLoaded(std::shared_ptr<Sdk::FullScreenVideo> video) {
+void PangolinManager::FullScreenVideoAdListener::OnFullScreenVideoLoaded(
+    std::shared_ptr<Sdk::FullScreenVideo> video) {
     PangolinManager* p = pangolin.Resolve();
     if (!p || !video) return;
     video->SetInteractionListener(std::make_shared<FullScreenAdInteractionListener>(pangolin));
@@ -221,10 +235,12 @@ void PangolinManager::FullScreenVideoAdListener::OnFullScreenVideoLoaded(std::sh
 }
 
 void PangolinManager::FullScreenVideoAdListener::OnFullScreenVideoCached() {
-    if (PangolinManager* p = pangolin.Resolve(); p && p->fullScreenVideoAd) p->fullScreenVideoAd->cached = true;
+    if (PangolinManager* p = pangolin.Resolve(); p && p->fullScreenVideoAd)
+        p->fullScreenVideoAd->cached = true;
 }
 
-void PangolinManager::FullScreenVideoAdListener::OnExpressFullScreenVideoLoaded(std::shared_ptr<Sdk::FullScreenVideo>) {}
+void PangolinManager::FullScreenVideoAdListener::OnExpressFullScreenVideoLoaded(
+    std::shared_ptr<Sdk::FullScreenVideo>) {}
 
 void PangolinManager::FullScreenAdInteractionListener::OnShown() {}
 void PangolinManager::FullScreenAdInteractionListener::OnVideoBarClicked() {}
@@ -236,16 +252,20 @@ void PangolinManager::FullScreenAdInteractionListener::OnVideoSkipped() {}
 void PangolinManager::FullScreenAdInteractionListener::OnVideoError() {}
 
 void PangolinManager::AppDownloadListener::OnIdle() {}
-void PangolinManager::AppDownloadListener::OnDownloadActive(int64_t, int64_t, const std::string&, const std::string&) {
+void PangolinManager::AppDownloadListener::OnDownloadActive(int64_t, int64_t, const std::string&,
+                                                            const std::string&) {
     DebugLog("下载中，点击下载区域暂停");
 }
-void PangolinManager::AppDownloadListener::OnDownloadPaused(int64_t, int64_t, const std::string&, const std::string&) {
+void PangolinManager::AppDownloadListener::OnDownloadPaused(int64_t, int64_t, const std::string&,
+                                                            const std::string&) {
     DebugLog("下载暂停，点击下载区域继续");
 }
-void PangolinManager::AppDownloadListener::OnDownloadFailed(int64_t, int64_t, const std::string&, const std::string&) {
+void PangolinManager::AppDownloadListener::OnDownloadFailed(int64_t, int64_t, const std::string&,
+                                                            const std::string&) {
     ErrorLog("下载失败，点击下载区域重新下载");
 }
-void PangolinManager::AppDownloadListener::OnDownloadFinished(int64_t, const std::string&, const std::string&) {
+void PangolinManager::AppDownloadListener::OnDownloadFinished(int64_t, const std::string&,
+                                                              const std::string&) {
     DebugLog("下载完成，点击下载区域重新下载");
 }
 void PangolinManager::AppDownloadListener::OnInstalled(const std::string&, const std::string&) {

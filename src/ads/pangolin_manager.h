@@ -21,10 +21,10 @@ namespace plovane {
 class PangolinManager : public Component {
     using Sdk = SecondNetworkSdk;
 
-public:
+  public:
     /// The Java class that hosts the game on Android; its static field "currentActivity" is the activity.
     static constexpr const char* kPlayerClass = "com/plovane/app/PlovanePlayer";
-    static constexpr float kReloadWaitSeconds = 5;       // game time before a failed video is asked again
+    static constexpr float kReloadWaitSeconds = 5;  // game time before a failed video is asked again
     static constexpr int32_t kBannerSlideMilliseconds = 30000;  // the banner's carousel interval
 
     // Scene values: the slot codes (settings), 9 decimal digits each.
@@ -36,7 +36,7 @@ public:
 
     // --- the listeners handed to the SDK; each holds the back reference `pangolin` ---
     class ExpressAdListener : public Sdk::ExpressAdListener {
-    public:
+      public:
         ExpressAdListener(Handle<PangolinManager> p, int t) : pangolin(p), type(t) {}
         Handle<PangolinManager> pangolin;
         int type;  // 1: the banner's load listener
@@ -44,7 +44,7 @@ public:
         void OnExpressAdsLoaded(const std::vector<std::shared_ptr<Sdk::ExpressAd>>& ads) override;
     };
     class ExpressAdInteractionListener : public Sdk::ExpressAdInteractionListener {
-    public:
+      public:
         ExpressAdInteractionListener(Handle<PangolinManager> p, int t) : pangolin(p), type(t) {}
         Handle<PangolinManager> pangolin;
         int type;
@@ -55,7 +55,7 @@ public:
         void OnClosed(Sdk::ExpressAd& ad) override;
     };
     class ExpressAdDislikeCallback : public Sdk::DislikeListener {
-    public:
+      public:
         ExpressAdDislikeCallback(Handle<PangolinManager> p, int t) : pangolin(p), type(t) {}
         Handle<PangolinManager> pangolin;
         int type;
@@ -64,7 +64,7 @@ public:
         void OnRefused() override;
     };
     class RewardVideoAdListener : public Sdk::RewardVideoAdListener {
-    public:
+      public:
         explicit RewardVideoAdListener(Handle<PangolinManager> p) : pangolin(p) {}
         Handle<PangolinManager> pangolin;
         void OnLoadError(int code, const std::string& message) override;
@@ -73,7 +73,7 @@ public:
         void OnExpressRewardVideoLoaded(std::shared_ptr<Sdk::RewardVideo> video) override;
     };
     class RewardAdInteractionListener : public Sdk::RewardAdInteractionListener {
-    public:
+      public:
         explicit RewardAdInteractionListener(Handle<PangolinManager> p) : pangolin(p) {}
         Handle<PangolinManager> pangolin;
         void OnShown() override;
@@ -84,7 +84,7 @@ public:
         void OnRewardVerified(bool rewardVerify, int rewardAmount, const std::string& rewardName) override;
     };
     class FullScreenVideoAdListener : public Sdk::FullScreenVideoAdListener {
-    public:
+      public:
         explicit FullScreenVideoAdListener(Handle<PangolinManager> p) : pangolin(p) {}
         Handle<PangolinManager> pangolin;
         void OnLoadError(int code, const std::string& message) override;
@@ -93,7 +93,7 @@ public:
         void OnExpressFullScreenVideoLoaded(std::shared_ptr<Sdk::FullScreenVideo> video) override;
     };
     class FullScreenAdInteractionListener : public Sdk::FullScreenAdInteractionListener {
-    public:
+      public:
         explicit FullScreenAdInteractionListener(Handle<PangolinManager> p) : pangolin(p) {}
         Handle<PangolinManager> pangolin;
         void OnShown() override;
@@ -104,7 +104,7 @@ public:
         void OnVideoError() override;
     };
     class AppDownloadListener : public Sdk::AppDownloadListener {
-    public:
+      public:
         explicit AppDownloadListener(Handle<PangolinManager> p) : pangolin(p) {}
         Handle<PangolinManager> pangolin;
         void OnIdle() override;
@@ -114,7 +114,8 @@ public:
                               const std::string& appName) override;
         void OnDownloadFailed(int64_t totalBytes, int64_t currBytes, const std::string& fileName,
                               const std::string& appName) override;
-        void OnDownloadFinished(int64_t totalBytes, const std::string& fileName, const std::string& appName) override;
+        void OnDownloadFinished(int64_t totalBytes, const std::string& fileName,
+                                const std::string& appName) override;
         void OnInstalled(const std::string& fileName, const std::string& appName) override;
     };
 
@@ -149,7 +150,7 @@ public:
     const std::shared_ptr<Sdk::RewardVideo>& heldRewardVideo() const { return rewardAd; }
     const std::shared_ptr<Sdk::ExpressAd>& heldBanner() const { return mExpressBannerAd; }
 
-private:
+  private:
     /// The ad loader, created on first use; every read asks the SDK for missing permissions.
     std::shared_ptr<Sdk::AdLoader> loader();
     void HandleLoaded();

@@ -3,10 +3,9 @@
 // absent. The answer is untrusted: anything that is not such an object does not read as a record.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace plovane {
 

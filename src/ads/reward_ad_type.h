@@ -16,10 +16,14 @@ enum class RewardAdType : int32_t {
 /// The enumeration name ("Skip"), or "Unknown" for a value outside it (event log).
 inline const char* RewardAdTypeName(RewardAdType type) {
     switch (type) {
-        case RewardAdType::AddCoin: return "AddCoin";
-        case RewardAdType::VictoryReward: return "VictoryReward";
-        case RewardAdType::Skip: return "Skip";
-        case RewardAdType::RewardBox: return "RewardBox";
+        case RewardAdType::AddCoin:
+            return "AddCoin";
+        case RewardAdType::VictoryReward:
+            return "VictoryReward";
+        case RewardAdType::Skip:
+            return "Skip";
+        case RewardAdType::RewardBox:
+            return "RewardBox";
     }
     return "Unknown";
 }

@@ -7,8 +7,8 @@ namespace plovane {
 namespace {
 
 struct Registry {
-    std::array<RewardHandBack::Payout, 4> payouts;           // by RewardAdType value
-    std::array<std::function<void()>, 3> adButtons;          // by AdButtons value
+    std::array<RewardHandBack::Payout, 4> payouts;   // by RewardAdType value
+    std::array<std::function<void()>, 3> adButtons;  // by AdButtons value
 };
 
 Registry& State() {
@@ -28,7 +28,9 @@ void RewardHandBack::SetAdButtons(AdButtons owner, std::function<void()> refresh
     if (index < State().adButtons.size()) State().adButtons[index] = std::move(refresh);
 }
 
-void RewardHandBack::Clear() { State() = Registry{}; }
+void RewardHandBack::Clear() {
+    State() = Registry{};
+}
 
 void RewardHandBack::Pay(RewardAdType type, Component& dispatcher) {
     const auto index = size_t(type);

@@ -32,7 +32,7 @@ namespace plovane {
 class Component;
 
 class RewardHandBack {
-public:
+  public:
     RewardHandBack() = delete;
 
     /// Pays the reward; `dispatcher` is the ad dispatcher, which owns any routine the payout starts.

@@ -8,16 +8,17 @@
 
 #include "ads/ads_manager.h"
 #include "app/autopilot.h"
+#include "app/stage_pilot.h"
 #include "content/content_library.h"
 #include "platform/ad_overlay.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
 #include "platform/event_system.h"
+#include "platform/physics_world.h"
 #include "platform/localization.h"
 #include "platform/main_thread_queue.h"
 #include "platform/node.h"
-#include "platform/physics_world.h"
 #include "platform/preference_store.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -36,6 +37,7 @@ GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
 GameRunner::~GameRunner() {
     EventLog::SetObserver(nullptr);
     autopilot_.reset();
+    stagePilot_.reset();  // the front end's hook
     // The scenes go before the store and the content they read from.
     eventSystem_.reset();
     physics_.reset();
@@ -47,8 +49,7 @@ GameRunner::~GameRunner() {
 std::optional<int> GameRunner::Start() {
     // Settings: the named file, else the default one when it exists.
     std::filesystem::path settingsPath = options_.settingsFile;
-    if (settingsPath.empty() && std::filesystem::exists(DefaultSettingsPath()))
-        settingsPath = DefaultSettingsPath();
+    if (settingsPath.empty() && std::filesystem::exists(DefaultSettingsPath())) settingsPath = DefaultSettingsPath();
     if (!settingsPath.empty()) {
         std::string error;
         auto loaded = LoadSettingsFile(settingsPath, &error);
@@ -65,8 +66,7 @@ std::optional<int> GameRunner::Start() {
     EventLog::SetClock([engine = engine_.get()] { return engine->time().unscaledTime(); });
 
     std::string error;
-    std::filesystem::path dataDir =
-        options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
+    std::filesystem::path dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
     auto store = PreferenceStore::Open(dataDir, &error);
     if (!store) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
@@ -83,8 +83,7 @@ std::optional<int> GameRunner::Start() {
     else
         Random::SeedFromClock();
 
-    std::filesystem::path contentDir =
-        options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
+    std::filesystem::path contentDir = options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
     content_ = ContentLibrary::Load(contentDir, &error);
     if (!content_) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());
@@ -99,6 +98,8 @@ std::optional<int> GameRunner::Start() {
     physics_ = std::make_unique<PhysicsWorld>(*engine_);  // before any scene's bodies are enabled
     eventSystem_ = std::make_unique<EventSystem>(*engine_);
     if (options_.autoplay) autopilot_ = std::make_unique<Autopilot>(*engine_);
+    // The front end's hook: --stage plays to a screen for a screenshot (StagePilot).
+    if (!options_.stage.empty()) stagePilot_ = std::make_unique<StagePilot>(*engine_, options_.stage);
     EventLog::SetObserver([this](const std::string& event, const nlohmann::ordered_json&) {
         if (event != "level_passed" && event != "level_failed") return;
         if (options_.levels && ++levelResults_ >= *options_.levels) RequestExit("levels");
@@ -148,6 +149,7 @@ void GameRunner::RequestExit(std::string reason, int status) {
 
 std::optional<int> GameRunner::Frame(float realSeconds) {
     if (autopilot_) autopilot_->BeforeFrame();
+    if (stagePilot_) stagePilot_->BeforeFrame();  // the front end's hook
     engine_->Frame(realSeconds);
     if (!engine_->scenes().contentError().empty()) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", engine_->scenes().contentError().c_str());

@@ -19,9 +19,10 @@ class Engine;
 class EventSystem;
 class PhysicsWorld;
 class PreferenceStore;
+class StagePilot;
 
 class GameRunner {
-  public:
+public:
     explicit GameRunner(Options options);
     ~GameRunner();
 
@@ -38,7 +39,7 @@ class GameRunner {
     /// Ends the program at the end of this frame with `reason` in the event log.
     void RequestExit(std::string reason, int status = 0);
 
-  private:
+private:
     Options options_;
     SettingsFile settings_;
     std::unique_ptr<PreferenceStore> store_;
@@ -47,6 +48,7 @@ class GameRunner {
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<StagePilot> stagePilot_;  // --stage (the front end's hook)
     int levelResults_ = 0;  // level_passed and level_failed events so far
     std::string exitReason_;
     int exitStatus_ = 0;

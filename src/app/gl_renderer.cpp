@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/scene.h"
@@ -97,6 +99,34 @@ uniform sampler2D uTexture;
 out vec4 outColor;
 void main() { outColor = texture(uTexture, vUv) * vColor; })";
 
+constexpr const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec3 aCentre;
+layout(location = 1) in vec3 aCorner;  // corner x, y in -1 … 1; diameter
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;  // the camera's, world space
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner.xy;
+    vColor = aColor;
+    vec3 p = aCentre + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * aCorner.z);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+})";
+constexpr const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    float a = 1.0 - smoothstep(0.7, 1.0, length(vCorner));  // a round dot with a soft rim
+    if (a <= 0.0) discard;
+    outColor = vColor * a;
+})";
+
+constexpr int kDiscPixels = 256;  // the rounded shapes' disc texture, square
+
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -152,10 +182,12 @@ GlRenderer::~GlRenderer() {
     for (auto& m : meshes_) freeMesh(m);
     for (auto& [key, m] : capsules_) freeMesh(m);
     freeMesh(shadowQuad_);
-    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
-    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    for (GLuint p : {skyProgram_, meshProgram_, shadowProgram_, uiProgram_})
+    for (GLuint vao : {uiVao_, particleVao_, emptyVao_})
+        if (vao) glDeleteVertexArrays(1, &vao);
+    for (GLuint vbo : {uiVbo_, particleVbo_})
+        if (vbo) glDeleteBuffers(1, &vbo);
+    if (disc_) glDeleteTextures(1, &disc_);
+    for (GLuint p : {skyProgram_, meshProgram_, shadowProgram_, uiProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
 }
 
@@ -164,7 +196,8 @@ bool GlRenderer::Init(std::string* error) {
     if (skyProgram_) meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
     if (meshProgram_) shadowProgram_ = Link(kShadowVertex, kShadowFragment, error);
     if (shadowProgram_) uiProgram_ = Link(kUiVertex, kUiFragment, error);
-    if (!uiProgram_) return false;
+    if (uiProgram_) particleProgram_ = Link(kParticleVertex, kParticleFragment, error);
+    if (!particleProgram_) return false;
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &uiVao_);
@@ -178,7 +211,39 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei particleStride = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, particleStride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, particleStride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
+
+    // A white disc filling a square texture, its rim smoothed over about a pixel.
+    std::vector<uint8_t> disc(size_t(kDiscPixels) * kDiscPixels * 4);
+    for (int y = 0; y < kDiscPixels; ++y)
+        for (int x = 0; x < kDiscPixels; ++x) {
+            float r = kDiscPixels * 0.5f, dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
+            float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            std::fill_n(&disc[(size_t(y) * kDiscPixels + x) * 4], 4, uint8_t(std::lround(cover * 255)));
+        }
+    glGenTextures(1, &disc_);
+    glBindTexture(GL_TEXTURE_2D, disc_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kDiscPixels, kDiscPixels, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 disc.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     // A flat square on the ground plane, x and z in -0.5 … 0.5, for blob shadows.
     shadowQuad_ = _Upload(
@@ -186,6 +251,7 @@ bool GlRenderer::Init(std::string* error) {
         {0, 1, 2, 0, 2, 3});
     _BuildMeshes();
     textures_ = std::make_unique<UiTextureCache>(contentDir_);
+    _WarmUp();
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         *error = "GL error " + std::to_string(e) + " while setting up";
         return false;
@@ -210,6 +276,7 @@ void GlRenderer::DrawFrame(const Scene& active, const Scene& persistent, Vec2 sc
     _DrawSky(active);
     _Draw3D(active, persistent, screenPixels);
     _DrawUi(active, persistent, screenPixels);
+    _DrawAdOverlay(screenPixels);
     textures_->EndFrame();
 }
 
@@ -222,6 +289,34 @@ void GlRenderer::_DrawSky(const Scene& active) {
     glUniform4f(glGetUniformLocation(skyProgram_, "uBottom"), sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::_WarmUp() {
+    // One of everything into a corner of the back buffer, which the first frame clears: the driver
+    // compiles its shader variants now rather than in the middle of the game's first frames.
+    screen_ = {8, 8};
+    glViewport(0, 0, 8, 8);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Scene scene("WarmUp", -1);
+    _DrawSky(scene);
+    haveCamera_ = true;
+    near_ = 0.3f, far_ = 100;
+    view_ = Mat4::Translation({0, 0, 3});
+    viewProjection_ = Mat4::Perspective(60, 1, near_, far_) * view_;
+    fogColor_ = scene.sky().bottom;
+    Vec3 half{0.5f, 0.5f, 0.5f};
+    solids_ = {Solid{&meshes_[0], Mat4{}, Color{}, 3, -1, true, -half, half},
+               Solid{&meshes_[2], Mat4{}, Color{1, 1, 1, 0.5f}, 3, -1, true, -half, half}};
+    players_ = {Player{{0, 0.5f, 0}}};
+    bursts_ = {Burst{{0, 0, 0}, ParticleEffectDef{.count = 2}, 0.1f, 1}};
+    _DrawCollected();
+    _BeginUi(screen_);
+    _Quad(textures_->White().id, {0, 0}, {4, 4}, {0, 1}, {1, 0}, Color{1, 1, 1, 0.5f});
+    _RoundedRect({0, 0, 6, 6}, 3, Color{1, 1, 1, 0.5f});
+    _EndUi();
+    glFinish();
+    solids_.clear(), players_.clear(), bursts_.clear();
+    haveCamera_ = false;
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {

@@ -3,15 +3,19 @@
 //   1 sky      the active scene's sky, a vertical gradient from its top to its bottom colour
 //   2 3D       every MeshRenderer of both scenes through the main camera, one directional light plus
 //              ambient light; opaque solids front to back, then a soft blob shadow on the ground under
-//              each node tagged "Player", then translucent solids back to front
+//              each node tagged "Player", then translucent solids back to front, then the bursts of
+//              the playing particle effects; what sits under a node with an Animator is posed from
+//              its state (gl_renderer_pose.cpp)
 //   3 UI       every enabled root canvas in draw order (world-space canvases through the camera), each
 //              tree in hierarchy order, children over parents and later siblings over earlier ones:
 //              images (SVG sprites or plain boxes; tint, alpha, horizontal fill), texts, canvas group
 //              alpha multiplying down, buttons that are not interactable greyed out
+//   4 ads      the sandbox advertisement on screen, over everything (gl_renderer_ads.cpp)
 // Needs a current GLES 3 context from Init() until it is destroyed.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +24,12 @@
 #include "app/renderer.h"
 #include "app/ui_texture_cache.h"
 #include "platform/mesh_renderer.h"
+#include "platform/particle_effect.h"
+#include "platform/ui_rect.h"
 
 namespace plovane {
 
+class Animator;
 class Node;
 class Scene;
 struct UiFrame;
@@ -42,6 +49,15 @@ class GlRenderer : public Renderer {
 
     void DrawFrame(const Scene& active, const Scene& persistent, Vec2 screenPixels) override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
+
+    /// Where the full-screen ad's close button is drawn on a screen of `screenPixels`, pixels from
+    /// the bottom left (the window sends clicks inside it to the overlay).
+    static Rect AdCloseButtonRect(Vec2 screenPixels);
+    /// The banner strip along the bottom edge, pixels from the bottom left.
+    static Rect AdBannerRect(Vec2 screenPixels);
+    /// Call after every game frame, drawn or not: keeps the length of the full-screen ad's countdown
+    /// (a rewarded ad shows how much of it has been watched).
+    void NoteAdOverlay();
 
   private:
     struct Mesh {
@@ -64,11 +80,27 @@ class GlRenderer : public Renderer {
     struct UiVertex {
         float x, y, u, v, r, g, b, a;  // position (pixels or canvas units), uv, premultiplied colour
     };
+    struct Burst {    // a playing particle effect
+        Vec3 origin;  // world units
+        ParticleEffectDef def;
+        float seconds;  // since it started
+        uint64_t seed;  // the effect's key: its particles' draws
+    };
+    struct ParticleVertex {
+        float x, y, z;     // the particle's centre, world units
+        float cx, cy;      // the quad's corner, -1 … 1
+        float size;        // diameter, units
+        float r, g, b, a;  // premultiplied
+    };
 
     void _DrawSky(const Scene& active);
+    void _WarmUp();
     // --- 3D (gl_renderer_3d.cpp) ---
     void _Draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels);
-    void _CollectSolids(const Node& node, const Mat4& parentWorld, int player);
+    /// Collects the solids and bursts of `node`'s subtree; `pose` is the nearest Animator above it.
+    void _CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose);
+    /// Draws solids_ and the players_' shadows with the camera set up.
+    void _DrawCollected();
     /// Draws solids_[begin, end).
     void _DrawSolids(size_t begin, size_t end);
     /// Shadows fall on the first `opaqueCount` solids.
@@ -76,8 +108,16 @@ class GlRenderer : public Renderer {
     void _BuildMeshes();
     const Mesh& _MeshFor(MeshShape shape, Vec3 size);
     Mesh _Upload(const std::vector<float>& vertices, const std::vector<uint16_t>& indices);
+    // --- poses (gl_renderer_pose.cpp) ---
+    /// The extra local transform that `animator`'s state gives `node`: the whole body at the node
+    /// with the Animator (`modelRoot`), a limb or a lid below it by name; identity for the rest.
+    static Mat4 _PoseOffset(const Animator& animator, const Node& node, bool modelRoot);
+    // --- particles (gl_renderer_effects.cpp) ---
+    void _DrawParticles();
     // --- UI (gl_renderer_ui.cpp) ---
     void _DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels);
+    void _BeginUi(Vec2 screenPixels);
+    void _EndUi();
     /// Draws `node` and its subtree; `alpha` is the product of the canvas groups above it.
     void _DrawUiNode(const Node& node, const UiFrame& frame, float alpha);
     void _DrawImage(const Node& node, const UiFrame& frame, float alpha);
@@ -86,14 +126,22 @@ class GlRenderer : public Renderer {
     float _RasterPixelsPerUnit(const UiFrame& frame) const;
     void _Quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color premultiplied);
     void _FlushUi();
+    // --- advertisements (gl_renderer_ads.cpp) ---
+    void _DrawAdOverlay(Vec2 screenPixels);
+    /// `text` at `pixelSize` centred on `at` (or starting at x = `leftEdge` when that is 0 or more).
+    void _Text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied, float leftEdge = -1);
+    void _RoundedRect(Rect r, float radiusPixels, Color premultiplied);
+    void _GradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top);
 
     std::filesystem::path contentDir_;
     std::unique_ptr<UiTextureCache> textures_;
-    unsigned skyProgram_ = 0, meshProgram_ = 0, shadowProgram_ = 0, uiProgram_ = 0;
+    unsigned skyProgram_ = 0, meshProgram_ = 0, shadowProgram_ = 0, uiProgram_ = 0, particleProgram_ = 0;
     unsigned emptyVao_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
-    std::vector<Mesh> meshes_;                    // box, cylinder, sphere
-    std::vector<std::pair<int, Mesh>> capsules_;  // by height ÷ diameter in tenths
+    unsigned particleVao_ = 0, particleVbo_ = 0;
+    unsigned disc_ = 0;             // texture: a white disc filling it, premultiplied (rounded shapes)
+    std::vector<Mesh> meshes_;      // box, cylinder, sphere
+    std::map<int, Mesh> capsules_;  // by height ÷ diameter in tenths; a map, so solids_ may point in
     Mesh shadowQuad_;
 
     // Per frame.
@@ -104,6 +152,9 @@ class GlRenderer : public Renderer {
     float tanHalfFovY_ = 0, tanHalfFovX_ = 0, near_ = 0, far_ = 0;
     std::vector<Solid> solids_;
     std::vector<Player> players_;
+    std::vector<Burst> bursts_;
+    std::vector<ParticleVertex> particleVertices_;
+    float adCountdownSeconds_ = 0;  // the full-screen ad's countdown length, as far as seen
     std::vector<UiVertex> uiVertices_;
     unsigned uiTexture_ = 0;  // texture of the pending UI vertices
     Mat4 uiMatrix_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/gl_renderer.h"
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/mesh_renderer.h"
 #include "platform/node.h"
@@ -165,18 +166,17 @@ const GlRenderer::Mesh& GlRenderer::_MeshFor(MeshShape shape, Vec3 size) {
     // Capsules differ by how tall they are for their width, in tenths.
     float diameter = std::max(1e-6f, std::min(std::abs(size.x), std::abs(size.z)));
     int tenths = std::clamp(int(std::lround(10 * std::abs(size.y) / diameter)), 10, 200);
-    for (auto& [key, mesh] : capsules_)
-        if (key == tenths) return mesh;
+    if (auto it = capsules_.find(tenths); it != capsules_.end()) return it->second;
     std::vector<float> v;
     std::vector<uint16_t> idx;
     BuildCapsule(float(tenths) / 10, v, idx);
-    capsules_.emplace_back(tenths, _Upload(v, idx));
-    return capsules_.back().second;
+    return capsules_.emplace(tenths, _Upload(v, idx)).first->second;
 }
 
 void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
     solids_.clear();
     players_.clear();
+    bursts_.clear();
     haveCamera_ = false;
     Camera* camera = Camera::MainOrNull();
     if (!camera || screenPixels.y <= 0) return;
@@ -192,8 +192,12 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
 
     for (const Scene* scene : {&active, &persistent})
         for (auto& root : scene->roots())
-            if (root->activeSelf()) _CollectSolids(*root, Mat4{}, -1);
+            if (root->activeSelf()) _CollectSolids(*root, Mat4{}, -1, nullptr);
 
+    _DrawCollected();
+}
+
+void GlRenderer::_DrawCollected() {
     auto translucent = [](const Solid& s) { return s.color.a < 0.999f; };
     auto firstTranslucent =
         std::stable_partition(solids_.begin(), solids_.end(), [&](auto& s) { return !translucent(s); });
@@ -212,16 +216,28 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
     glDepthMask(GL_FALSE);
     _DrawBlobShadows(opaqueCount);
     _DrawSolids(opaqueCount, solids_.size());
+    _DrawParticles();
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player) {
+void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose) {
     Mat4 world = parentWorld * Mat4::TRS(node.localPosition(), node.localRotation(), node.localScale());
+    const Animator* own = node.GetComponent<Animator>();
+    if (own && own->enabled())
+        pose = own;
+    else
+        own = nullptr;
+    if (pose) world = world * _PoseOffset(*pose, node, own != nullptr);
     if (node.CompareTag("Player")) {
         players_.push_back({world.TransformPoint({0, 0, 0})});
         player = int(players_.size()) - 1;
     }
     for (auto& component : node.components()) {
+        if (auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+            if (effect->enabled() && effect->isPlaying())
+                bursts_.push_back({world.column(3), effect->def(), effect->playSeconds(), effect->key()});
+            continue;
+        }
         auto* mesh = dynamic_cast<const MeshRenderer*>(component.get());
         if (!mesh || !mesh->enabled() || mesh->color().a <= 0) continue;
         Mat4 model = world * Mat4::Translation(mesh->centre()) * Mat4::Scale(mesh->size());
@@ -250,7 +266,7 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
         solids_.push_back(s);
     }
     for (auto& child : node.children())
-        if (child->activeSelf()) _CollectSolids(*child, world, player);
+        if (child->activeSelf()) _CollectSolids(*child, world, player, pose);
 }
 
 void GlRenderer::_DrawSolids(size_t begin, size_t end) {

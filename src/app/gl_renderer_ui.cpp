@@ -38,7 +38,7 @@ float RasterScale(float nodeScale) {
 }
 }  // namespace
 
-void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
+void GlRenderer::_BeginUi(Vec2 screenPixels) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -51,10 +51,19 @@ void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 scre
     uiVertices_.clear();
     uiTexture_ = 0;
     uiDepthTest_ = false;
-    const Mat4 screenMatrix = Mat4::Ortho(screenPixels.x, screenPixels.y);
-    uiMatrix_ = screenMatrix;
+    uiMatrix_ = Mat4::Ortho(screenPixels.x, screenPixels.y);
     glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uMatrix"), 1, GL_FALSE, uiMatrix_.m);
+}
 
+void GlRenderer::_EndUi() {
+    _FlushUi();
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
+    _BeginUi(screenPixels);
+    const Mat4 screenMatrix = uiMatrix_;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         const Node& node = canvas->node();
         if (node.scene() != &active && node.scene() != &persistent) continue;
@@ -86,9 +95,7 @@ void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 scre
         uiCanvasPixelsPerUnit_ = pixelsPerPlaneUnit * std::abs(frame.scale.y);
         _DrawUiNode(node, frame, 1);
     }
-    _FlushUi();
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
+    _EndUi();
 }
 
 void GlRenderer::_DrawUiNode(const Node& node, const UiFrame& frame, float alpha) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/stage_pilot.h"
+
 namespace plovane {
 
 namespace {
@@ -36,7 +38,8 @@ const FlagSpec kFlags[] = {
     {"--help", &Options::help},         {"--version", &Options::version},
 };
 const char* const kValueOptions[] = {"--levels",   "--seconds", "--seed",       "--data-dir",
-                                     "--settings", "--content", "--screenshot", "--at"};
+                                     "--settings", "--content", "--screenshot", "--at",
+                                     "--stage"};  // --stage: the front end's block
 
 const FlagSpec* FindFlagOrNull(const std::string& name) {
     for (const FlagSpec& spec : kFlags) {
@@ -74,6 +77,9 @@ const char* ApplyValue(Options& options, const std::string& name, const std::str
         options.contentDir = value;
     } else if (name == "--screenshot") {
         options.screenshotFile = value;
+    } else if (name == "--stage") {  // the front end's block: screenshots of screens the autopilot skips
+        if (!StagePilot::IsStage(value)) return "expects settings, failure or rewarded-ad";
+        options.stage = value;
     }
     return nullptr;
 }
@@ -118,6 +124,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
         return Usage("--screenshot FILE and --at T go together");
     if (!options.screenshotFile.empty() && options.headless)
         return Usage("--screenshot needs the window; leave out --headless and --realtime");
+    if (!options.stage.empty() && options.autoplay)  // the front end's block
+        return Usage("--stage plays by itself; leave out --autoplay");
     return options;
 }
 

@@ -32,6 +32,8 @@ struct Options {
     std::optional<double> screenshotAtSeconds;  // game time of the screenshot (with screenshotFile)
     bool help = false;
     bool version = false;
+    // ---- the front end's block: --stage NAME, for screenshots; not in --help (see StagePilot) ----
+    std::string stage;  // empty: none
 };
 
 /// A command line that cannot be run: the one-line message for stderr and the exit status.

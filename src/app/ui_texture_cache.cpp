@@ -91,17 +91,20 @@ const UiTexture* UiTextureCache::SpriteOrNull(const std::string& sprite, int wid
     auto found = svgs_.find(sprite);
     if (found == svgs_.end()) {
         auto path = contentDir_ / "art" / (sprite + ".svg");
-        GError* error = nullptr;
-        RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
         std::unique_ptr<Svg> svg;
-        if (handle) {
-            svg = std::make_unique<Svg>();
-            svg->handle = handle;
+        if (!std::filesystem::exists(path)) {
+            std::fprintf(stderr, "plovane: no sprite %s; drawn as a plain box\n", path.c_str());
         } else {
-            std::fprintf(stderr, "plovane: sprite \"%s\" unreadable (%s); drawn as a plain box\n",
-                         sprite.c_str(), error ? error->message : path.c_str());
+            GError* error = nullptr;
+            if (RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error)) {
+                svg = std::make_unique<Svg>();
+                svg->handle = handle;
+            } else {
+                std::fprintf(stderr, "plovane: sprite %s unreadable (%s); drawn as a plain box\n",
+                             path.c_str(), error ? error->message : "?");
+            }
+            if (error) g_error_free(error);
         }
-        if (error) g_error_free(error);
         found = svgs_.emplace(sprite, std::move(svg)).first;
     }
     if (!found->second) return nullptr;

@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/audio_out.h"
 #include "app/game_runner.h"
+#include "platform/ad_overlay.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/vibration.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -22,19 +25,66 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leak checking in sanitizer builds: libdbus, which SDL's X11 and Wayland backends start, keeps an
+// allocation that it never frees; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace plovane {
 
 namespace {
 constexpr const char* kNoDisplay = "plovane: no display; try plovane --headless --autoplay";
 constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
-constexpr int kDefaultFrameRate = 60;   // when the game sets no target
-constexpr int kVsyncProbeFrames = 30;   // frames over which vsync must show that it paces
-constexpr double kVsyncMinShare = 0.6;  // of the target interval an average frame must last
+constexpr int kDefaultFrameRate = 60;        // when the game sets no target
+constexpr int kVsyncProbeFrames = 30;        // frames over which vsync must show that it paces
+constexpr double kVsyncMinShare = 0.6;       // of the target interval an average frame must last
+constexpr Vec2 kOffScreen{-1e4f, -1e4f};     // a release here lands on no button
+constexpr float kRumbleStrength = 0.7f;      // 0 … 1
+constexpr Uint32 kRumbleMilliseconds = 300;  // one default vibration
 
 bool HasEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
+
+// SDL's haptic rumble behind Vibration::Vibrate while it lives, when a device can rumble; otherwise
+// vibrations stay counted only.
+class HapticRumble {
+  public:
+    HapticRumble() {
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+        started_ = true;
+        for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
+            SDL_Haptic* h = SDL_HapticOpen(i);
+            if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0)
+                haptic_ = h;
+            else if (h)
+                SDL_HapticClose(h);
+        }
+        if (haptic_)
+            Vibration::SetBackend(
+                [h = haptic_] { SDL_HapticRumblePlay(h, kRumbleStrength, kRumbleMilliseconds); });
+    }
+    ~HapticRumble() {
+        if (haptic_) {
+            Vibration::SetBackend(nullptr);
+            SDL_HapticClose(haptic_);
+        }
+        if (started_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    }
+    HapticRumble(const HapticRumble&) = delete;
+    HapticRumble& operator=(const HapticRumble&) = delete;
+
+  private:
+    SDL_Haptic* haptic_ = nullptr;
+    bool started_ = false;
+};
 }  // namespace
 
 WindowApp::WindowApp(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
@@ -46,32 +96,43 @@ WindowApp::~WindowApp() {
         SDL_GL_DeleteContext(context_);
     }
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL video and the GL driver stay up until the process ends (see Open).
 }
 
 WindowOpenResult WindowApp::Open(const WindowDef& def, std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = SDL_GetError();
         return WindowOpenResult::NoVideo;
     }
-    sdlStarted_ = true;
-
-    // Portrait on any screen: shrink to the usable height, keeping the shape.
-    int width = def.width, height = def.height;
-    SDL_Rect usable;
-    if (def.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h - 40) {
-        int fit = std::max(240, usable.h - 40);
-        width = width * fit / height;
-        height = fit;
-    }
-
+    // Before the driver loads: the ES profile decides which one SDL picks.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The GL driver is loaded once and kept for the life of the process: unloading Mesa's drivers
+    // leaves allocations behind in code that is gone, which leak checkers report and cannot name.
+    // SDL video, which would unload it on quitting, stays up as well.
+    static bool glDriverLoaded = false;
+    if (!glDriverLoaded) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            *error = std::string("no OpenGL ES driver: ") + SDL_GetError();
+            return WindowOpenResult::Failed;
+        }
+        glDriverLoaded = true;
+    }
+
+    // Portrait on any screen: shrink to the usable height, keeping the shape.
+    int width = def.width, height = def.height;
+    SDL_Rect usable;
+    if (def.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+        height > usable.h - 40) {
+        int fit = std::max(240, usable.h - 40);
+        width = width * fit / height;
+        height = fit;
+    }
+
     window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -107,16 +168,40 @@ Vec2 WindowApp::_ToDrawable(float windowX, float windowY) const {
 }
 
 void WindowApp::_SetHeld(Input& input, bool& source, bool on) {
-    bool was = mouseHeld_ || fingerHeld_ || spaceHeld_;
+    bool was = _Held();
     source = on;
-    bool is = mouseHeld_ || fingerHeld_ || spaceHeld_;
-    if (!was && is) input.InjectPress(pointer_);
-    if (was && !is) input.InjectRelease(pointer_);
+    bool is = _Held();
+    if (was == is) return;
+    if (AdOverlay::isShowing()) {
+        // A click: pressed and released on the close button.
+        bool inside =
+            AdOverlay::closeButtonShown() && GlRenderer::AdCloseButtonRect(drawableSize()).Contains(pointer_);
+        if (is) {
+            closePressed_ = inside;
+        } else {
+            if (closePressed_ && inside) AdOverlay::Close();
+            closePressed_ = false;
+        }
+        return;
+    }
+    closePressed_ = false;
+    if (is) {
+        input.InjectPress(pointer_);
+        gameHeld_ = true;
+    } else if (gameHeld_) {  // a press the ad took away has been released already
+        input.InjectRelease(pointer_);
+        gameHeld_ = false;
+    }
 }
 
 bool WindowApp::PumpEvents(Input& input) {
     bool open = true;
     Vec2 size = drawableSize();
+    if (AdOverlay::isShowing() && gameHeld_) {
+        // The ad came up under a held finger: lift it off the screen, which clicks nothing.
+        input.InjectRelease(kOffScreen);
+        gameHeld_ = false;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -136,7 +221,7 @@ bool WindowApp::PumpEvents(Input& input) {
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 pointer_ = _ToDrawable(float(e.motion.x), float(e.motion.y));
-                input.InjectMove(pointer_);
+                if (!AdOverlay::isShowing()) input.InjectMove(pointer_);
                 break;
             case SDL_FINGERDOWN:
                 if (fingerHeld_) break;  // a second finger does nothing
@@ -150,7 +235,7 @@ bool WindowApp::PumpEvents(Input& input) {
                 pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
                 if (e.type == SDL_FINGERUP)
                     _SetHeld(input, fingerHeld_, false);
-                else
+                else if (!AdOverlay::isShowing())
                     input.InjectMove(pointer_);
                 break;
             // The space bar holds the finger down where the pointer last was.
@@ -195,6 +280,7 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
                 std::fprintf(stderr, "plovane: the program ended before the screenshot at %g s\n", shotAt);
             return *status;
         }
+        renderer_->NoteAdOverlay();
         bool shotNow = screenshot && runner.engine().time().unscaledTime() + 1e-9 >= shotAt;
         if (screenshot && !shotNow) continue;  // nothing to see before the screenshot's frame
 
@@ -204,7 +290,7 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
         if (shotNow) {
             std::vector<uint8_t> rgba;
             int w = 0, h = 0;
-            std::string error;
+            std::string error = "the frame cannot be read back";
             if (!renderer_->ReadPixels(rgba, w, h) ||
                 !WriteScreenshotPng(options.screenshotFile, rgba, w, h, &error)) {
                 std::fprintf(stderr, "plovane: screenshot not written: %s\n", error.c_str());
@@ -277,6 +363,15 @@ int RunWindowApp(const Options& options) {
         case WindowOpenResult::Failed:
             std::fprintf(stderr, "plovane: cannot open the window: %s\n", error.c_str());
             return 1;
+    }
+    // Sound and rumble, made before the game and gone after it. A screenshot runs faster than real
+    // time: it gets neither.
+    AudioOut audio(AudioOutDef{.soundsDir = contentDir / "sounds"});
+    std::unique_ptr<HapticRumble> rumble;
+    if (!screenshot) {
+        std::string why;
+        if (audio.Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
+        rumble = std::make_unique<HapticRumble>();
     }
     GameRunner runner(options);
     if (auto status = runner.Start()) return *status;

@@ -5,6 +5,8 @@
 // paced by vsync where it holds, else by sleeping to the frame-rate target.
 // With --screenshot FILE --at T the game runs in fixed 1/60 s frames as fast as it can, the first
 // frame whose unscaled game time is at least T s is drawn and written as a PNG, and the program ends.
+// While a full-screen advertisement shows, the pointer belongs to it: a click on its close button
+// closes it, and the game hears no press, move or release (a finger held when it opened is lifted).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,8 @@ class Input;
 
 struct WindowDef {
     std::string title = "Plovane";
-    int width = 540;   // window units (points)
-    int height = 960;  // window units
+    int width = 540;          // window units (points)
+    int height = 960;         // window units
     bool fitToScreen = true;  // shrink, keeping the shape, when the screen is not tall enough
 };
 
@@ -52,7 +54,8 @@ class WindowApp {
     /// Size of the GL drawable, pixels (larger than the window on high-DPI screens).
     Vec2 drawableSize() const;
     GlRenderer& renderer() { return *renderer_; }
-    /// Feeds pending SDL events to `input`; false once the window has been asked to close.
+    /// Feeds pending SDL events to the advertisement on screen, else to `input`; false once the
+    /// window has been asked to close.
     bool PumpEvents(Input& input);
     /// Shows the drawn frame.
     void Present();
@@ -61,18 +64,20 @@ class WindowApp {
 
   private:
     Vec2 _ToDrawable(float windowX, float windowY) const;
+    bool _Held() const { return mouseHeld_ || fingerHeld_ || spaceHeld_; }
     void _SetHeld(Input& input, bool& source, bool on);
 
     std::filesystem::path contentDir_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
-    bool sdlStarted_ = false;
-    bool vsync_ = false;  // the driver accepted a swap interval of 1
+    bool vsync_ = false;       // the driver accepted a swap interval of 1
     std::unique_ptr<GlRenderer> renderer_;
     // The one finger: held while any of these holds.
     bool mouseHeld_ = false, fingerHeld_ = false, spaceHeld_ = false;
-    int64_t finger_ = -1;  // the touch that acts as the finger
-    Vec2 pointer_{};       // last pointer position, drawable pixels, origin bottom-left
+    int64_t finger_ = -1;        // the touch that acts as the finger
+    Vec2 pointer_{};             // last pointer position, drawable pixels, origin bottom-left
+    bool gameHeld_ = false;      // the game has heard a press and no release yet
+    bool closePressed_ = false;  // the ad's close button is being pressed
 };
 
 /// Writes `rgba` (rows bottom first, as ReadPixels gives them) as an opaque PNG at `path`; false with

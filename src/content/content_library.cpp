@@ -132,6 +132,11 @@ void ContentLibrary::_ReadSceneHeader(ContentFile& file) {
     r.ForEach("nodes", [](const nlohmann::json&, const std::string&) {});  // built later, part by part
     if (r.Has("sky")) file.sky = r.Sky("sky", SkyMaterial{});
     if (r.Has("gravity")) file.gravity = r.Vec3("gravity", {0, -9.81f, 0});
+    if (const nlohmann::json* course = r.Raw("course")) {
+        size_t before = errors_.size();
+        file.course = CourseBuilder::Read(*course, file.display, "/course", errors_);
+        file.courseValid = errors_.size() == before;
+    }
     r.ForEach("include", [&](const nlohmann::json& path, const std::string& at) {
         if (path.is_string())
             file.includes.emplace_back(path.get<std::string>(), at);
@@ -144,6 +149,7 @@ void ContentLibrary::_ReadSceneHeader(ContentFile& file) {
 void ContentLibrary::_AddPart(SceneEntry& scene, ContentFile& file,
                               std::vector<const ContentFile*>& including) {
     _ReadSceneHeader(file);
+    if (!file.courseValid) scene.complete = false;  // its faults are reported; missing nodes would repeat them
     including.push_back(&file);
     for (auto& [path, at] : file.includes) {
         ContentFile* included = _Read(path, file.display, at);
@@ -188,6 +194,12 @@ void ContentLibrary::_ReadTemplates() {
     }
 }
 
+void ContentLibrary::_RecordOrigin(const Node& node, const NodeBuilder::Origin& origin,
+                                   std::unordered_map<const Node*, NodeBuilder::Origin>& origins) {
+    origins[&node] = origin;
+    for (auto& child : node.children()) _RecordOrigin(*child, origin, origins);
+}
+
 NodeBuilder ContentLibrary::_Builder(std::vector<ContentError>& errors) const {
     return NodeBuilder(
         readers_,
@@ -203,6 +215,11 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
     NodeBuilder builder = _Builder(errors);
     builder.RecordOriginsIn(origins);
     for (const ContentFile* part : entry.parts) {
+        if (part->course && part->courseValid)
+            for (auto& root : CourseBuilder::Build(*part->course)) {
+                if (origins) _RecordOrigin(*root, {part->display, "/course"}, *origins);
+                scene.AdoptRoot(std::move(root));
+            }
         auto nodes = part->json.find("nodes");
         if (nodes == part->json.end() || !nodes->is_array()) continue;
         for (size_t i = 0; i < nodes->size(); ++i)

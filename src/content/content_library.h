@@ -1,7 +1,8 @@
 // ContentLibrary: the scenes and templates of a content directory, read and checked once at start-up
 // and then built on demand from the parsed files (content/README.md describes the format).
 //   scenes.json               the scenes in build-index order, each made of one or more scene files
-//   <scene files>.json        root nodes, sky and gravity; "include" pulls in shared files first
+//   <scene files>.json        root nodes, sky and gravity; "include" pulls in shared files first; a
+//                             "course" (courses/MapN.json) is built into its nodes by the CourseBuilder
 //   templates/<Name>.json     one node each, instantiated by name
 // Loading checks everything: JSON syntax, keys and value types, component types and fields, template
 // and node references, and the nodes the game requires. Every problem found is reported, each naming
@@ -20,6 +21,7 @@
 #include "content/component_readers.h"
 #include "content/content_error.h"
 #include "content/content_requirements.h"
+#include "content/course_builder.h"
 #include "content/node_builder.h"
 #include "platform/math.h"
 #include "platform/scene.h"
@@ -62,6 +64,8 @@ class ContentLibrary : public SceneSource {
         std::vector<std::pair<std::string, std::string>> includes;  // path, pointer of the entry
         std::optional<SkyMaterial> sky;
         std::optional<Vec3> gravity;
+        std::optional<Course> course;  // read and checked with the header
+        bool courseValid = true;
     };
     struct SceneEntry {
         std::string name;
@@ -88,6 +92,9 @@ class ContentLibrary : public SceneSource {
     void _Build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
                 std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const;
     NodeBuilder _Builder(std::vector<ContentError>& errors) const;
+    /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
+    static void _RecordOrigin(const Node& node, const NodeBuilder::Origin& origin,
+                              std::unordered_map<const Node*, NodeBuilder::Origin>& origins);
 
     std::filesystem::path dir_;
     ComponentReaders readers_;

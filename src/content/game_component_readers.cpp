@@ -1,9 +1,18 @@
 #include "content/game_component_readers.h"
 
 #include "content/content_reader.h"
+#include "platform/animator.h"
 #include "platform/node.h"
+#include "platform/particle_effect.h"
+#include "platform/sound_source.h"
+#include "platform/toggle.h"
 #include "progress/game_manager.h"
 #include "progress/loading_controller.h"
+#include "runner/knapsack_stair.h"
+#include "runner/object_rotate.h"
+#include "runner/player_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/menu_manager.h"
 
 namespace plovane {
 
@@ -34,11 +43,115 @@ void ReadGameManager(Node& node, const nlohmann::json&, ContentReader& r) {
 void ReadLoadingController(Node& node, const nlohmann::json&, ContentReader&) {
     node.AddComponent<LoadingController>();
 }
+
+void ReadPlayerManager(Node& node, const nlohmann::json&, ContentReader& r) {
+    Handle<PlayerManager> player(node.AddComponent<PlayerManager>());
+    if (!r.Has("playerKnapsack")) r.Error("playerKnapsack", "missing: the path of the backpack node");
+    r.NodeRef("playerKnapsack", [player](Node& backpack) {
+        if (PlayerManager* p = player.Resolve()) p->playerKnapsack = Handle<Node>(&backpack);
+    });
+}
+
+void ReadMenuManager(Node& node, const nlohmann::json&, ContentReader&) {
+    node.AddComponent<MenuManager>();
+}
+
+void ReadAudioManager(Node& node, const nlohmann::json&, ContentReader& r) {
+    Handle<AudioManager> audio(node.AddComponent<AudioManager>());
+    // Each cue names the node of its sound source; a node without one leaves the cue silent.
+    const std::pair<const char*, Handle<SoundSource> AudioManager::*> cues[] = {
+        {"background", &AudioManager::background},   {"check", &AudioManager::check},
+        {"createStair", &AudioManager::createStair}, {"coin", &AudioManager::coin},
+        {"getStair", &AudioManager::getStair},       {"skin", &AudioManager::skin},
+        {"victory", &AudioManager::victory},         {"jumpBed", &AudioManager::jumpBed},
+        {"gameOver", &AudioManager::gameOver},       {"confetti", &AudioManager::confetti},
+    };
+    for (auto [key, field] : cues) {
+        if (!r.Has(key)) r.Error(key, "missing: the path of the node with this cue's sound source");
+        r.NodeRef(key, [audio, field](Node& target) {
+            if (AudioManager* a = audio.Resolve())
+                (a->*field) = Handle<SoundSource>(target.GetComponent<SoundSource>());
+        });
+    }
+}
+
+void ReadKnapsackStair(Node& node, const nlohmann::json&, ContentReader&) {
+    node.AddComponent<KnapsackStair>();
+}
+
+void ReadObjectRotate(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* rotate = node.AddComponent<ObjectRotate>();
+    rotate->rotateAngle = r.Vec3("rotateAngle", rotate->rotateAngle);
+    rotate->speed = r.Float("speed", rotate->speed);
+    if (rotate->rotateAngle.Length() == 0 && !r.failed()) r.Error("rotateAngle", "the axis must not be zero");
+}
+
+void ReadAnimator(Node& node, const nlohmann::json&, ContentReader& r) {
+    AnimatorDef def;
+    if (r.Has("states")) {
+        def.states.clear();
+        r.ObjectList("states", [&](ContentReader& s, size_t) {
+            AnimatorState state;
+            state.name = s.RequiredString("name");
+            state.whenBool = s.String("whenBool");
+            state.whenTrigger = s.String("whenTrigger");
+            def.states.push_back(std::move(state));
+        });
+        if (def.states.empty() && !r.failed())
+            r.Error("states", "needs at least one state (the last is the fallback)");
+        if (def.states.empty()) def = AnimatorDef{};
+    }
+    node.AddComponent<Animator>(std::move(def));
+}
+
+void ReadSoundSource(Node& node, const nlohmann::json&, ContentReader& r) {
+    SoundSourceDef def;
+    def.clip = r.RequiredString("clip");
+    def.lengthSeconds = r.Float("length", def.lengthSeconds, 0.001f, 3600);
+    def.loop = r.Bool("loop", def.loop);
+    def.volume = r.Float("volume", def.volume, 0, 1);
+    node.AddComponent<SoundSource>(std::move(def));
+}
+
+void ReadParticleEffect(Node& node, const nlohmann::json&, ContentReader& r) {
+    ParticleEffectDef def;
+    def.durationSeconds = r.Float("duration", def.durationSeconds, 0.01f, 600);
+    def.count = r.Int("count", def.count, 1, 10000);
+    def.speed = r.Float("speed", def.speed, 0, 1000);
+    def.size = r.Float("size", def.size, 0.001f, 100);
+    def.color = r.Color("color", def.color);
+    def.playOnEnable = r.Bool("playOnEnable", def.playOnEnable);
+    node.AddComponent<ParticleEffect>(def);
+}
+
+void ReadToggle(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* toggle = node.AddComponent<Toggle>(r.Bool("isOn", false));
+    toggle->SetInteractable(r.Bool("interactable", true));
+    Handle<Toggle> handle(toggle);
+    r.NodeRef("group", [handle](Node& target) {
+        if (Toggle* t = handle.Resolve()) t->SetGroup(target.GetComponent<ToggleGroup>());
+    });
+}
+
+void ReadToggleGroup(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* group = node.AddComponent<ToggleGroup>();
+    group->allowSwitchOff = r.Bool("allowSwitchOff", group->allowSwitchOff);
+}
 }  // namespace
 
 void RegisterGameComponentReaders(ComponentReaders& readers) {
     readers.Register("GameManager", ReadGameManager);
     readers.Register("LoadingController", ReadLoadingController);
+    readers.Register("PlayerManager", ReadPlayerManager);
+    readers.Register("MenuManager", ReadMenuManager);
+    readers.Register("AudioManager", ReadAudioManager);
+    readers.Register("KnapsackStair", ReadKnapsackStair);
+    readers.Register("ObjectRotate", ReadObjectRotate);
+    readers.Register("Animator", ReadAnimator);
+    readers.Register("SoundSource", ReadSoundSource);
+    readers.Register("ParticleEffect", ReadParticleEffect);
+    readers.Register("Toggle", ReadToggle);
+    readers.Register("ToggleGroup", ReadToggleGroup);
 }
 
 ContentRequirements GameContentRequirements() {
@@ -46,10 +159,34 @@ ContentRequirements GameContentRequirements() {
     required.RequireNodes("Loading", {"Canvas", "Canvas/Logo", "Canvas/Progress", "Canvas/Content/Bg",
                                       "Canvas/Content/Bg/Rotate", "Canvas/Content/Cloud/Cloud1",
                                       "Canvas/Content/Cloud/Cloud2"});
-    required.RequireNodes(
-        "Map", {"SceneMap", "SceneMap/VictoryBox/Progress", "Canvas/GamePlay/StartBtn",
-                "Canvas/GamePlay/Level", "Canvas/GameProcess/Progress/Image",
-                "Canvas/GameProcess/Progress/Current", "Canvas/GameProcess/Progress/Next", "Player"});
+    // Every map scene, and the test courses built like them.
+    std::vector<std::string> map = {
+        // Level flow.
+        "SceneMap", "SceneMap/VictoryBox/Progress", "Canvas/GamePlay/StartBtn", "Canvas/GamePlay/Level",
+        "Canvas/GameProcess/Progress/Image", "Canvas/GameProcess/Progress/Current",
+        "Canvas/GameProcess/Progress/Next", "Player",
+        // The player's rig and the scene nodes it parks pieces and steps under.
+        "Player/Model", "Player/Knapsack", "Player/Knapsack/Backpack/Knapsack1",
+        "Player/Knapsack/Backpack/Knapsack2", "Player/Knapsack/Backpack/Knapsack3", "Player/PlayerCanvas",
+        "Player/PlayerCanvas/AddStair/Text", "Player/MainCamera", "Player/VictoryPos", "Player/DefaultPos",
+        "Player/VictoryEffects", "StairSpawn", "KnapsackSpawn",
+        // The HUD, the tips and the gift countdowns.
+        "Canvas/Coin/Text", "Canvas/Tip/TipStair", "Canvas/Tip/TipJump/Arrow", "Canvas/Tip/TipJump2/Arrow",
+        "Canvas/GameProcess/DoubleStartBuff/Text", "Canvas/GameProcess/ForbidStartBuff/Text",
+        "Canvas/GamePlay/SettingBtn", "Canvas/GameProcess/SettingBtn",
+        // The victory and failure panels.
+        "Canvas/GameVictory/Mask", "Canvas/GameVictory/Content/Title", "Canvas/GameVictory/Content/Coin/Text",
+        "Canvas/GameVictory/Content/Coin/Icon", "Canvas/GameVictory/Btn/AdButton",
+        "Canvas/GameVictory/Btn/NextBtn/NoButton", "Canvas/GameVictory/Btn/NextBtn/GiftButton",
+        "Canvas/GameOver/Mask", "Canvas/GameOver/Title", "Canvas/GameOver/Button/SkipBtn",
+        "Canvas/GameOver/Button/RestartBtn", "Canvas/Reward/Plane",
+        // The settings panel.
+        "Canvas/Settings/Mask", "Canvas/Settings/Plane/HomeBtn", "Canvas/Settings/Plane/Content/Close",
+        "Canvas/Settings/Plane/Content/Music", "Canvas/Settings/Plane/Content/Sound",
+        "Canvas/Settings/Plane/Content/Haptic"};
+    required.RequireNodes("Map", map);
+    required.RequireNodes("Test", map);
+    required.RequireTemplates({"KnapsackStair", "Stair", "AddStairNum", "AddCoin", "SkinAddCoin"});
     return required;
 }
 

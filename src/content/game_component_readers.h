@@ -7,10 +7,13 @@
 
 namespace plovane {
 
-/// Registers GameManager and LoadingController.
+/// Registers the game's components: GameManager, LoadingController, PlayerManager, MenuManager,
+/// AudioManager, KnapsackStair, ObjectRotate, and the engine parts that only game content uses:
+/// Animator, SoundSource, ParticleEffect, Toggle, ToggleGroup.
 void RegisterGameComponentReaders(ComponentReaders& readers);
 
-/// The nodes the loading scene and every map scene must hold for their controllers.
+/// The nodes the loading scene and every map scene must hold for their controllers, and the templates
+/// the game instantiates by name.
 ContentRequirements GameContentRequirements();
 
 }  // namespace plovane

@@ -27,20 +27,37 @@ OverlayState& State() {
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
     }
     return "unknown";
 }
 
-bool AdOverlay::isShowing() { return State().showing; }
-AdFormat AdOverlay::format() { return State().format; }
-float AdOverlay::secondsLeft() { return State().showing ? State().secondsLeft : 0; }
-bool AdOverlay::closeButtonShown() { return State().showing && State().closeButton; }
-bool AdOverlay::bannerShown() { return State().banner; }
-void AdOverlay::SetAutoClose(bool on) { State().autoClose = on; }
-bool AdOverlay::autoClose() { return State().autoClose; }
+bool AdOverlay::isShowing() {
+    return State().showing;
+}
+AdFormat AdOverlay::format() {
+    return State().format;
+}
+float AdOverlay::secondsLeft() {
+    return State().showing ? State().secondsLeft : 0;
+}
+bool AdOverlay::closeButtonShown() {
+    return State().showing && State().closeButton;
+}
+bool AdOverlay::bannerShown() {
+    return State().banner;
+}
+void AdOverlay::SetAutoClose(bool on) {
+    State().autoClose = on;
+}
+bool AdOverlay::autoClose() {
+    return State().autoClose;
+}
 
 void AdOverlay::Close() {
     OverlayState& s = State();
@@ -98,6 +115,8 @@ void AdOverlay::_Withdraw(const void* owner) {
     }
 }
 
-void AdOverlay::_Reset() { State() = OverlayState{}; }
+void AdOverlay::_Reset() {
+    State() = OverlayState{};
+}
 
 }  // namespace plovane

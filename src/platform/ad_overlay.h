@@ -16,7 +16,7 @@ enum class AdFormat : int32_t { Banner = 0, Interstitial = 1, Rewarded = 2 };
 const char* AdFormatName(AdFormat format);
 
 class AdOverlay {
-public:
+  public:
     /// What the network that opened the ad hears.
     struct Callbacks {
         std::function<void()> onWatchedToEnd;  // the countdown ran out

@@ -15,11 +15,11 @@
 namespace plovane {
 
 class FirstNetworkSdk {
-public:
+  public:
     /// An event of an ad handle: handlers subscribe on the main thread; the SDK raises it on any thread.
     template <class... Args>
     class Event {
-    public:
+      public:
         /// Adds `handler` after the others; it stays for the life of the handle.
         void Subscribe(std::function<void(Args...)> handler) {
             std::lock_guard lock(mutex_);
@@ -39,7 +39,7 @@ public:
             return int(handlers_.size());
         }
 
-    private:
+      private:
         mutable std::mutex mutex_;
         std::vector<std::function<void(Args...)>> handlers_;
     };
@@ -68,7 +68,7 @@ public:
 
     /// A banner: appears at its position by itself once loaded, until hidden or destroyed.
     class Banner {
-    public:
+      public:
         virtual ~Banner() = default;
         virtual void LoadAd(const AdRequest& request) = 0;
         virtual void Show() = 0;
@@ -77,7 +77,7 @@ public:
     };
 
     class Interstitial {
-    public:
+      public:
         virtual ~Interstitial() = default;
         Event<> onAdClosed;
         virtual void LoadAd(const AdRequest& request) = 0;
@@ -87,7 +87,7 @@ public:
     };
 
     class Rewarded {
-    public:
+      public:
         virtual ~Rewarded() = default;
         Event<> onAdLoaded;
         Event<AdError> onAdFailedToLoad;
@@ -111,11 +111,12 @@ public:
     /// The main-thread executor: `action` runs on the game's main thread during the next frame.
     /// Safe to call from any thread; dropped once the game is shutting down.
     virtual void RunOnMainThread(std::function<void()> action) = 0;
-    virtual std::shared_ptr<Banner> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+    virtual std::shared_ptr<Banner> CreateBanner(const std::string& adUnitId, AdSize size,
+                                                 AdPosition position) = 0;
     virtual std::shared_ptr<Interstitial> CreateInterstitial(const std::string& adUnitId) = 0;
     virtual std::shared_ptr<Rewarded> CreateRewarded(const std::string& adUnitId) = 0;
 
-private:
+  private:
     static inline FirstNetworkSdk* current_ = nullptr;
 };
 

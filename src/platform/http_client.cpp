@@ -123,8 +123,12 @@ HttpClient::~HttpClient() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool HttpClient::isDone() const { return state_->done; }
+bool HttpClient::isDone() const {
+    return state_->done;
+}
 
-const HttpResponse& HttpClient::response() const { return state_->response; }
+const HttpResponse& HttpClient::response() const {
+    return state_->response;
+}
 
 }  // namespace plovane

@@ -13,9 +13,9 @@
 namespace plovane {
 
 struct HttpGetDef {
-    std::string url;                    // "http://host:port/path"; only http is allowed
-    float timeoutSeconds = 10;          // the whole transfer, connection included
-    size_t maxBodyBytes = 64 * 1024;    // a longer answer is a network-level failure
+    std::string url;                  // "http://host:port/path"; only http is allowed
+    float timeoutSeconds = 10;        // the whole transfer, connection included
+    size_t maxBodyBytes = 64 * 1024;  // a longer answer is a network-level failure
 };
 
 struct HttpResponse {
@@ -28,7 +28,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-public:
+  public:
     /// Starts the GET at once. Main thread only; needs a live MainThreadQueue (without one the
     /// request is done at once as a network failure).
     static std::unique_ptr<HttpClient> Get(HttpGetDef def);
@@ -41,7 +41,7 @@ public:
     /// The outcome; meaningful once isDone().
     const HttpResponse& response() const;
 
-private:
+  private:
     struct State;
     HttpClient() = default;
 

@@ -18,10 +18,11 @@ struct JavaObject {
 };
 
 /// An argument or result of a Java call; monostate for void or null.
-using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, JavaObject>;
+using JavaValue =
+    std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, JavaObject>;
 
 class JavaBridge {
-public:
+  public:
     virtual ~JavaBridge() = default;
 
     /// The installed bridge, or null (the desktop).
@@ -35,9 +36,10 @@ public:
     virtual JavaValue CallStatic(const std::string& className, const std::string& method,
                                  const std::vector<JavaValue>& args) = 0;
     /// Calls the instance method `method` on `target` with `args`; its result.
-    virtual JavaValue Call(JavaObject target, const std::string& method, const std::vector<JavaValue>& args) = 0;
+    virtual JavaValue Call(JavaObject target, const std::string& method,
+                           const std::vector<JavaValue>& args) = 0;
 
-private:
+  private:
     static inline JavaBridge* current_ = nullptr;
 };
 

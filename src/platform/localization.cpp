@@ -62,6 +62,8 @@ std::string Localization::Get(const std::string& key) {
     return key;
 }
 
-void Localization::ClearStrings() { Strings() = Tables{}; }
+void Localization::ClearStrings() {
+    Strings() = Tables{};
+}
 
 }  // namespace plovane

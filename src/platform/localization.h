@@ -12,7 +12,7 @@
 namespace plovane {
 
 class Localization : public Component {
-public:
+  public:
     static const std::string& currentLanguage() { return current_; }
     static void SetCurrentLanguage(std::string language) { current_ = std::move(language); }
 
@@ -26,7 +26,7 @@ public:
     /// Empties both tables (tests).
     static void ClearStrings();
 
-private:
+  private:
     static inline std::string current_ = "English";
 };
 

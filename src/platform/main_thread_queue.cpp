@@ -41,7 +41,9 @@ bool MainThreadQueue::Sender::IsOpen() const {
     return channel_->open;
 }
 
-MainThreadQueue::MainThreadQueue() : channel_(std::make_shared<Channel>()) { drain_.queue = this; }
+MainThreadQueue::MainThreadQueue() : channel_(std::make_shared<Channel>()) {
+    drain_.queue = this;
+}
 
 MainThreadQueue::~MainThreadQueue() {
     // A queue that was never created in a live scene still closes its channel.

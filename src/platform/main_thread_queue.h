@@ -6,6 +6,7 @@
 // The queue is a component: put one on a node kept across loads when the game starts (tests: on any
 // live node). It hooks itself into the current engine when created and unhooks when destroyed; from
 // then on every Sender drops what it is given, so a late callback never runs against a dead engine.
+// A posted closure runs inside the engine's module pass: it must not add or remove engine modules.
 #pragma once
 
 #include <functional>
@@ -21,17 +22,17 @@ class Engine;
 class MainThreadQueue : public Component {
     struct Channel;
 
-public:
+  public:
     /// A thread-safe way to post to one queue; cheap to copy, safe to keep after the queue is gone.
     class Sender {
-    public:
+      public:
         Sender() = default;
         /// Queues `closure` for the main thread; false (and the closure is dropped) once the queue is gone.
         bool Post(std::function<void()> closure) const;
         /// False for a default sender and once the queue is gone.
         bool IsOpen() const;
 
-    private:
+      private:
         friend class MainThreadQueue;
         explicit Sender(std::shared_ptr<Channel> channel) : channel_(std::move(channel)) {}
         std::shared_ptr<Channel> channel_;
@@ -52,7 +53,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-private:
+  private:
     /// Runs the closures posted before this call; those they post wait for the next call.
     void _Drain();
 
@@ -64,7 +65,6 @@ private:
     std::shared_ptr<Channel> channel_;
     Drain drain_;
     Engine* engine_ = nullptr;  // the engine the drain is hooked into; null before creation and after
-
 };
 
 }  // namespace plovane

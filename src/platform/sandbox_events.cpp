@@ -7,7 +7,9 @@
 namespace plovane {
 
 namespace {
-double UnscaledNow() { return Engine::HasCurrent() ? Engine::Current().time().unscaledTime() : 0; }
+double UnscaledNow() {
+    return Engine::HasCurrent() ? Engine::Current().time().unscaledTime() : 0;
+}
 }  // namespace
 
 SandboxEvents::SandboxEvents(uint32_t seed) : random_(seed), thread_([this] { _Loop(); }) {}
@@ -33,8 +35,9 @@ void SandboxEvents::Tick() {
                                        [&](const Scheduled& s) { return s.due > now; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(scheduled_.end()));
     scheduled_.erase(split, scheduled_.end());
-    std::sort(due.begin(), due.end(),
-              [](const Scheduled& a, const Scheduled& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (auto& s : due) s.run();
 }
 

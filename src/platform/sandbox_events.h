@@ -17,7 +17,7 @@
 namespace plovane {
 
 class SandboxEvents {
-public:
+  public:
     explicit SandboxEvents(uint32_t seed);
     /// Finishes the event in hand and joins the thread.
     ~SandboxEvents();
@@ -37,7 +37,7 @@ public:
     bool DrawFill(float fill);
     std::thread::id threadId() const { return thread_.get_id(); }
 
-private:
+  private:
     struct Scheduled {
         double due;      // unscaled seconds
         uint64_t order;  // scheduling order, for equal due times

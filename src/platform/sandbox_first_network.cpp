@@ -59,8 +59,9 @@ LoadOutcome DrawLoad(Core& core, const std::string& unit) {
 }
 
 class SandboxBanner : public Sdk::Banner, public std::enable_shared_from_this<SandboxBanner> {
-public:
-    SandboxBanner(std::weak_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
+  public:
+    SandboxBanner(std::weak_ptr<Core> core, std::string unit)
+        : core_(std::move(core)), unit_(std::move(unit)) {}
 
     void LoadAd(const Sdk::AdRequest&) override {
         auto core = core_.lock();
@@ -87,7 +88,7 @@ public:
         Update();
     }
 
-private:
+  private:
     void Update() {
         if (auto core = core_.lock()) AdOverlay::_SetBanner(core.get(), loaded_ && !hidden_ && !destroyed_);
     }
@@ -96,53 +97,58 @@ private:
     bool loaded_ = false, hidden_ = false, destroyed_ = false;
 };
 
-class SandboxInterstitial : public Sdk::Interstitial, public std::enable_shared_from_this<SandboxInterstitial> {
-public:
-    SandboxInterstitial(std::weak_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
+class SandboxInterstitial : public Sdk::Interstitial,
+                            public std::enable_shared_from_this<SandboxInterstitial> {
+  public:
+    SandboxInterstitial(std::weak_ptr<Core> core, std::string unit)
+        : core_(std::move(core)), unit_(std::move(unit)) {}
 
     void LoadAd(const Sdk::AdRequest&) override {
         auto core = core_.lock();
         if (!core || destroyed_) return;
         ++core->interstitialLoads;
         LoadOutcome outcome = DrawLoad(*core, unit_);
-        core->events.After(outcome.seconds, [self = weak_from_this(), filled = outcome.filled] {
-            if (auto ad = self.lock(); ad && filled && !ad->destroyed_) ad->loaded_ = true;
+        // The SDK keeps a handle it loads, even when the game lets go of it.
+        core->events.After(outcome.seconds, [ad = shared_from_this(), filled = outcome.filled] {
+            if (filled && !ad->destroyed_) ad->loaded_ = true;
         });
     }
     bool IsLoaded() const override { return loaded_ && !shown_ && !destroyed_; }
     void Show() override {
         auto core = core_.lock();
         if (!core || !IsLoaded()) return;
+        // The SDK keeps the ad on screen alive until it closes.
         AdOverlay::Callbacks callbacks;
-        callbacks.onClosed = [self = weak_from_this(), weakCore = core_](bool) {
-            auto ad = self.lock();
+        callbacks.onClosed = [ad = shared_from_this(), weakCore = core_](bool) {
             auto core = weakCore.lock();
-            if (ad && core) core->events.Raise([ad] { ad->onAdClosed.Raise(); });
+            if (core) core->events.Raise([ad] { ad->onAdClosed.Raise(); });
         };
-        if (AdOverlay::_Open(core.get(), AdFormat::Interstitial, core->def.interstitialSeconds, std::move(callbacks)))
+        if (AdOverlay::_Open(core.get(), AdFormat::Interstitial, core->def.interstitialSeconds,
+                             std::move(callbacks)))
             shown_ = true;
     }
     void Destroy() override { destroyed_ = true; }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unit_;
     bool loaded_ = false, shown_ = false, destroyed_ = false;
 };
 
 class SandboxRewarded : public Sdk::Rewarded, public std::enable_shared_from_this<SandboxRewarded> {
-public:
-    SandboxRewarded(std::weak_ptr<Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
+  public:
+    SandboxRewarded(std::weak_ptr<Core> core, std::string unit)
+        : core_(std::move(core)), unit_(std::move(unit)) {}
 
     void LoadAd(const Sdk::AdRequest&) override {
         auto core = core_.lock();
         if (!core) return;
         ++core->rewardedLoads;
         LoadOutcome outcome = DrawLoad(*core, unit_);
-        core->events.After(outcome.seconds, [self = weak_from_this(), weakCore = core_, outcome] {
-            auto ad = self.lock();
+        // The SDK keeps a handle it loads, even when the game lets go of it.
+        core->events.After(outcome.seconds, [ad = shared_from_this(), weakCore = core_, outcome] {
             auto core = weakCore.lock();
-            if (!ad || !core) return;
+            if (!core) return;
             if (outcome.filled) {
                 ad->loaded_ = true;
                 core->events.Raise([ad] { ad->onAdLoaded.Raise(); });
@@ -155,23 +161,24 @@ public:
     void Show() override {
         auto core = core_.lock();
         if (!core || !IsLoaded()) return;
+        // The SDK keeps the ad on screen alive until it closes.
         AdOverlay::Callbacks callbacks;
-        callbacks.onWatchedToEnd = [self = weak_from_this(), weakCore = core_] {
-            auto ad = self.lock();
+        callbacks.onWatchedToEnd = [ad = shared_from_this(), weakCore = core_] {
             auto core = weakCore.lock();
-            if (ad && core) core->events.Raise([ad] { ad->onUserEarnedReward.Raise({"coins", 10}); });
+            if (core) core->events.Raise([ad] { ad->onUserEarnedReward.Raise({"coins", 10}); });
         };
-        callbacks.onClosed = [self = weak_from_this(), weakCore = core_](bool) {
-            auto ad = self.lock();
+        callbacks.onClosed = [ad = shared_from_this(), weakCore = core_](bool) {
             auto core = weakCore.lock();
-            if (ad && core) core->events.Raise([ad] { ad->onAdClosed.Raise(); });
+            if (core) core->events.Raise([ad] { ad->onAdClosed.Raise(); });
         };
-        if (!AdOverlay::_Open(core.get(), AdFormat::Rewarded, core->def.rewardedSeconds, std::move(callbacks))) return;
+        if (!AdOverlay::_Open(core.get(), AdFormat::Rewarded, core->def.rewardedSeconds,
+                              std::move(callbacks)))
+            return;
         shown_ = true;
         core->events.Raise([ad = shared_from_this()] { ad->onAdOpening.Raise(); });
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::string unit_;
     bool loaded_ = false, shown_ = false;
@@ -209,15 +216,18 @@ void SandboxFirstNetwork::Initialize(std::function<void(const InitializationStat
     });
 }
 
-void SandboxFirstNetwork::RunOnMainThread(std::function<void()> action) { core_->sender.Post(std::move(action)); }
+void SandboxFirstNetwork::RunOnMainThread(std::function<void()> action) {
+    core_->sender.Post(std::move(action));
+}
 
-std::shared_ptr<FirstNetworkSdk::Banner> SandboxFirstNetwork::CreateBanner(const std::string& adUnitId, AdSize,
-                                                                           AdPosition) {
+std::shared_ptr<FirstNetworkSdk::Banner> SandboxFirstNetwork::CreateBanner(const std::string& adUnitId,
+                                                                           AdSize, AdPosition) {
     core_->lastBannerUnit = adUnitId;
     return std::make_shared<SandboxBanner>(core_, adUnitId);
 }
 
-std::shared_ptr<FirstNetworkSdk::Interstitial> SandboxFirstNetwork::CreateInterstitial(const std::string& adUnitId) {
+std::shared_ptr<FirstNetworkSdk::Interstitial> SandboxFirstNetwork::CreateInterstitial(
+    const std::string& adUnitId) {
     core_->lastInterstitialUnit = adUnitId;
     return std::make_shared<SandboxInterstitial>(core_, adUnitId);
 }
@@ -227,13 +237,29 @@ std::shared_ptr<FirstNetworkSdk::Rewarded> SandboxFirstNetwork::CreateRewarded(c
     return std::make_shared<SandboxRewarded>(core_, adUnitId);
 }
 
-std::thread::id SandboxFirstNetwork::sandboxThreadId() const { return core_->events.threadId(); }
-int SandboxFirstNetwork::initializeCount() const { return core_->initializeCount; }
-int SandboxFirstNetwork::bannerLoadCount() const { return core_->bannerLoads; }
-int SandboxFirstNetwork::interstitialLoadCount() const { return core_->interstitialLoads; }
-int SandboxFirstNetwork::rewardedLoadCount() const { return core_->rewardedLoads; }
-const std::string& SandboxFirstNetwork::lastBannerUnit() const { return core_->lastBannerUnit; }
-const std::string& SandboxFirstNetwork::lastInterstitialUnit() const { return core_->lastInterstitialUnit; }
-const std::string& SandboxFirstNetwork::lastRewardedUnit() const { return core_->lastRewardedUnit; }
+std::thread::id SandboxFirstNetwork::sandboxThreadId() const {
+    return core_->events.threadId();
+}
+int SandboxFirstNetwork::initializeCount() const {
+    return core_->initializeCount;
+}
+int SandboxFirstNetwork::bannerLoadCount() const {
+    return core_->bannerLoads;
+}
+int SandboxFirstNetwork::interstitialLoadCount() const {
+    return core_->interstitialLoads;
+}
+int SandboxFirstNetwork::rewardedLoadCount() const {
+    return core_->rewardedLoads;
+}
+const std::string& SandboxFirstNetwork::lastBannerUnit() const {
+    return core_->lastBannerUnit;
+}
+const std::string& SandboxFirstNetwork::lastInterstitialUnit() const {
+    return core_->lastInterstitialUnit;
+}
+const std::string& SandboxFirstNetwork::lastRewardedUnit() const {
+    return core_->lastRewardedUnit;
+}
 
 }  // namespace plovane

@@ -19,7 +19,7 @@
 namespace plovane {
 
 class SandboxFirstNetwork : public Component, public FirstNetworkSdk {
-public:
+  public:
     struct Core;
 
     explicit SandboxFirstNetwork(SandboxNetworkDef def = {});
@@ -27,7 +27,8 @@ public:
 
     void Initialize(std::function<void(const InitializationStatus&)> onComplete) override;
     void RunOnMainThread(std::function<void()> action) override;
-    std::shared_ptr<Banner> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
+    std::shared_ptr<Banner> CreateBanner(const std::string& adUnitId, AdSize size,
+                                         AdPosition position) override;
     std::shared_ptr<Interstitial> CreateInterstitial(const std::string& adUnitId) override;
     std::shared_ptr<Rewarded> CreateRewarded(const std::string& adUnitId) override;
 
@@ -47,7 +48,7 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::shared_ptr<Core> core_;
 };
 

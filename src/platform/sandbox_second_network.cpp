@@ -66,7 +66,7 @@ LoadOutcome DrawLoad(Core& core, const Sdk::AdSlot& slot) {
 }
 
 class SandboxExpressAd : public Sdk::ExpressAd {
-public:
+  public:
     explicit SandboxExpressAd(JavaObject object) : object_(object) {}
     void SetSlideIntervalTime(int32_t milliseconds) override { slideMilliseconds_ = milliseconds; }
     void SetDownloadListener(std::shared_ptr<Sdk::AppDownloadListener> listener) override {
@@ -74,17 +74,18 @@ public:
     }
     JavaObject javaObject() const override { return object_; }
 
-private:
+  private:
     JavaObject object_;
     int32_t slideMilliseconds_ = 0;
     std::shared_ptr<Sdk::AppDownloadListener> download_;
 };
 
 class SandboxNativeAdManager : public Sdk::NativeAdManager {
-public:
+  public:
     explicit SandboxNativeAdManager(Core& core) : core_(core) {}
 
-    void ShowExpressBannerAd(JavaObject, JavaObject ad, std::shared_ptr<Sdk::ExpressAdInteractionListener> interaction,
+    void ShowExpressBannerAd(JavaObject, JavaObject ad,
+                             std::shared_ptr<Sdk::ExpressAdInteractionListener> interaction,
                              std::shared_ptr<Sdk::DislikeListener>) override {
         auto it = ads_.find(ad.ref);
         std::shared_ptr<SandboxExpressAd> express = it == ads_.end() ? nullptr : it->second.lock();
@@ -111,15 +112,16 @@ public:
     }
     JavaObject shown() const { return shown_; }
 
-private:
+  private:
     Core& core_;
     std::map<int64_t, std::weak_ptr<SandboxExpressAd>> ads_;
     JavaObject shown_;
 };
 
 class SandboxRewardVideo : public Sdk::RewardVideo, public std::enable_shared_from_this<SandboxRewardVideo> {
-public:
-    SandboxRewardVideo(std::weak_ptr<Core> core, Sdk::AdSlot slot) : core_(std::move(core)), slot_(std::move(slot)) {}
+  public:
+    SandboxRewardVideo(std::weak_ptr<Core> core, Sdk::AdSlot slot)
+        : core_(std::move(core)), slot_(std::move(slot)) {}
 
     void SetInteractionListener(std::shared_ptr<Sdk::RewardAdInteractionListener> listener) override {
         interaction_ = std::move(listener);
@@ -130,11 +132,11 @@ public:
     void Show() override {
         auto core = core_.lock();
         if (!core || shown_) return;
+        // The SDK keeps the video on screen alive until it closes.
         AdOverlay::Callbacks callbacks;
-        callbacks.onWatchedToEnd = [self = weak_from_this(), weakCore = core_] {
-            auto video = self.lock();
+        callbacks.onWatchedToEnd = [video = shared_from_this(), weakCore = core_] {
             auto core = weakCore.lock();
-            if (!video || !core) return;
+            if (!core) return;
             core->Deliver([video] {
                 if (!video->interaction_) return;
                 video->interaction_->OnVideoComplete();
@@ -142,22 +144,23 @@ public:
                                                       video->slot_.rewardName.value_or(""));
             });
         };
-        callbacks.onClosed = [self = weak_from_this(), weakCore = core_](bool) {
-            auto video = self.lock();
+        callbacks.onClosed = [video = shared_from_this(), weakCore = core_](bool) {
             auto core = weakCore.lock();
-            if (video && core)
+            if (core)
                 core->Deliver([video] {
                     if (video->interaction_) video->interaction_->OnClosed();
                 });
         };
-        if (!AdOverlay::_Open(core.get(), AdFormat::Rewarded, core->def.rewardedSeconds, std::move(callbacks))) return;
+        if (!AdOverlay::_Open(core.get(), AdFormat::Rewarded, core->def.rewardedSeconds,
+                              std::move(callbacks)))
+            return;
         shown_ = true;
         core->Deliver([video = shared_from_this()] {
             if (video->interaction_) video->interaction_->OnShown();
         });
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     Sdk::AdSlot slot_;
     std::shared_ptr<Sdk::RewardAdInteractionListener> interaction_;
@@ -167,7 +170,7 @@ private:
 
 class SandboxFullScreenVideo : public Sdk::FullScreenVideo,
                                public std::enable_shared_from_this<SandboxFullScreenVideo> {
-public:
+  public:
     explicit SandboxFullScreenVideo(std::weak_ptr<Core> core) : core_(std::move(core)) {}
 
     void SetInteractionListener(std::shared_ptr<Sdk::FullScreenAdInteractionListener> listener) override {
@@ -179,26 +182,26 @@ public:
     void Show() override {
         auto core = core_.lock();
         if (!core || shown_) return;
+        // The SDK keeps the video on screen alive until it closes.
         AdOverlay::Callbacks callbacks;
-        callbacks.onWatchedToEnd = [self = weak_from_this(), weakCore = core_] {
-            auto video = self.lock();
+        callbacks.onWatchedToEnd = [video = shared_from_this(), weakCore = core_] {
             auto core = weakCore.lock();
-            if (video && core)
+            if (core)
                 core->Deliver([video] {
                     if (video->interaction_) video->interaction_->OnVideoComplete();
                 });
         };
-        callbacks.onClosed = [self = weak_from_this(), weakCore = core_](bool watchedToEnd) {
-            auto video = self.lock();
+        callbacks.onClosed = [video = shared_from_this(), weakCore = core_](bool watchedToEnd) {
             auto core = weakCore.lock();
-            if (video && core)
+            if (core)
                 core->Deliver([video, watchedToEnd] {
                     if (!video->interaction_) return;
                     if (!watchedToEnd) video->interaction_->OnVideoSkipped();
                     video->interaction_->OnClosed();
                 });
         };
-        if (!AdOverlay::_Open(core.get(), AdFormat::Interstitial, core->def.interstitialSeconds, std::move(callbacks)))
+        if (!AdOverlay::_Open(core.get(), AdFormat::Interstitial, core->def.interstitialSeconds,
+                              std::move(callbacks)))
             return;
         shown_ = true;
         core->Deliver([video = shared_from_this()] {
@@ -206,7 +209,7 @@ public:
         });
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
     std::shared_ptr<Sdk::FullScreenAdInteractionListener> interaction_;
     std::shared_ptr<Sdk::AppDownloadListener> download_;
@@ -214,16 +217,18 @@ private:
 };
 
 class SandboxAdLoader : public Sdk::AdLoader {
-public:
+  public:
     explicit SandboxAdLoader(std::weak_ptr<Core> core) : core_(std::move(core)) {}
 
-    void LoadExpressBannerAd(const Sdk::AdSlot& slot, std::shared_ptr<Sdk::ExpressAdListener> listener) override {
+    void LoadExpressBannerAd(const Sdk::AdSlot& slot,
+                             std::shared_ptr<Sdk::ExpressAdListener> listener) override {
         auto core = core_.lock();
         if (!core || !listener) return;
         ++core->bannerLoads;
         core->lastBannerSlot = slot;
         LoadOutcome outcome = DrawLoad(*core, slot);
-        core->events.After(outcome.seconds, [weakCore = core_, listener, outcome, count = slot.adCount.value_or(1)] {
+        core->events.After(outcome.seconds, [weakCore = core_, listener, outcome,
+                                             count = slot.adCount.value_or(1)] {
             auto core = weakCore.lock();
             if (!core) return;
             if (!outcome.filled) {
@@ -236,7 +241,8 @@ public:
         });
     }
 
-    void LoadRewardVideoAd(const Sdk::AdSlot& slot, std::shared_ptr<Sdk::RewardVideoAdListener> listener) override {
+    void LoadRewardVideoAd(const Sdk::AdSlot& slot,
+                           std::shared_ptr<Sdk::RewardVideoAdListener> listener) override {
         auto core = core_.lock();
         if (!core || !listener) return;
         ++core->rewardLoads;
@@ -252,7 +258,8 @@ public:
             auto video = std::make_shared<SandboxRewardVideo>(weakCore, slot);
             core->Deliver([listener, video] { listener->OnRewardVideoLoaded(video); });
             core->events.After(core->def.cacheSeconds, [weakCore, listener] {
-                if (auto core = weakCore.lock()) core->Deliver([listener] { listener->OnRewardVideoCached(); });
+                if (auto core = weakCore.lock())
+                    core->Deliver([listener] { listener->OnRewardVideoCached(); });
             });
         });
     }
@@ -274,12 +281,13 @@ public:
             auto video = std::make_shared<SandboxFullScreenVideo>(weakCore);
             core->Deliver([listener, video] { listener->OnFullScreenVideoLoaded(video); });
             core->events.After(core->def.cacheSeconds, [weakCore, listener] {
-                if (auto core = weakCore.lock()) core->Deliver([listener] { listener->OnFullScreenVideoCached(); });
+                if (auto core = weakCore.lock())
+                    core->Deliver([listener] { listener->OnFullScreenVideoCached(); });
             });
         });
     }
 
-private:
+  private:
     std::weak_ptr<Core> core_;
 };
 
@@ -314,19 +322,43 @@ std::shared_ptr<Sdk::AdLoader> SandboxSecondNetwork::CreateAdLoader() {
     return std::make_shared<SandboxAdLoader>(core_);
 }
 
-void SandboxSecondNetwork::RequestPermissionIfNecessary() { ++core_->permissionRequests; }
+void SandboxSecondNetwork::RequestPermissionIfNecessary() {
+    ++core_->permissionRequests;
+}
 
-Sdk::NativeAdManager& SandboxSecondNetwork::nativeAdManager() { return *core_->nativeAds; }
+Sdk::NativeAdManager& SandboxSecondNetwork::nativeAdManager() {
+    return *core_->nativeAds;
+}
 
-std::thread::id SandboxSecondNetwork::sandboxThreadId() const { return core_->events.threadId(); }
-int SandboxSecondNetwork::loaderCount() const { return core_->loaders; }
-int SandboxSecondNetwork::permissionRequestCount() const { return core_->permissionRequests; }
-int SandboxSecondNetwork::bannerLoadCount() const { return core_->bannerLoads; }
-int SandboxSecondNetwork::rewardVideoLoadCount() const { return core_->rewardLoads; }
-int SandboxSecondNetwork::fullScreenVideoLoadCount() const { return core_->fullScreenLoads; }
-const Sdk::AdSlot& SandboxSecondNetwork::lastBannerSlot() const { return core_->lastBannerSlot; }
-const Sdk::AdSlot& SandboxSecondNetwork::lastRewardVideoSlot() const { return core_->lastRewardSlot; }
-const Sdk::AdSlot& SandboxSecondNetwork::lastFullScreenVideoSlot() const { return core_->lastFullScreenSlot; }
-JavaObject SandboxSecondNetwork::shownBanner() const { return core_->nativeAds->shown(); }
+std::thread::id SandboxSecondNetwork::sandboxThreadId() const {
+    return core_->events.threadId();
+}
+int SandboxSecondNetwork::loaderCount() const {
+    return core_->loaders;
+}
+int SandboxSecondNetwork::permissionRequestCount() const {
+    return core_->permissionRequests;
+}
+int SandboxSecondNetwork::bannerLoadCount() const {
+    return core_->bannerLoads;
+}
+int SandboxSecondNetwork::rewardVideoLoadCount() const {
+    return core_->rewardLoads;
+}
+int SandboxSecondNetwork::fullScreenVideoLoadCount() const {
+    return core_->fullScreenLoads;
+}
+const Sdk::AdSlot& SandboxSecondNetwork::lastBannerSlot() const {
+    return core_->lastBannerSlot;
+}
+const Sdk::AdSlot& SandboxSecondNetwork::lastRewardVideoSlot() const {
+    return core_->lastRewardSlot;
+}
+const Sdk::AdSlot& SandboxSecondNetwork::lastFullScreenVideoSlot() const {
+    return core_->lastFullScreenSlot;
+}
+JavaObject SandboxSecondNetwork::shownBanner() const {
+    return core_->nativeAds->shown();
+}
 
 }  // namespace plovane

@@ -20,7 +20,7 @@
 namespace plovane {
 
 class SandboxSecondNetwork : public Component, public SecondNetworkSdk {
-public:
+  public:
     struct Core;
 
     explicit SandboxSecondNetwork(SandboxNetworkDef def = {});
@@ -48,7 +48,7 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::shared_ptr<Core> core_;
 };
 

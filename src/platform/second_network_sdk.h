@@ -19,7 +19,7 @@
 namespace plovane {
 
 class SecondNetworkSdk {
-public:
+  public:
     enum class Orientation : int32_t { Vertical = 0, Horizontal = 1 };
 
     /// What to load: built with AdSlotBuilder; settings never made stay empty.
@@ -37,28 +37,52 @@ public:
     };
 
     class AdSlotBuilder {
-    public:
-        AdSlotBuilder& SetCodeId(std::string code) { slot_.codeId = std::move(code); return *this; }
+      public:
+        AdSlotBuilder& SetCodeId(std::string code) {
+            slot_.codeId = std::move(code);
+            return *this;
+        }
         AdSlotBuilder& SetExpressViewAcceptedSize(float width, float height) {
             slot_.expressViewWidth = width;
             slot_.expressViewHeight = height;
             return *this;
         }
-        AdSlotBuilder& SetSupportDeepLink(bool on) { slot_.supportDeepLink = on; return *this; }
+        AdSlotBuilder& SetSupportDeepLink(bool on) {
+            slot_.supportDeepLink = on;
+            return *this;
+        }
         AdSlotBuilder& SetImageAcceptedSize(int32_t width, int32_t height) {
             slot_.imageWidth = width;
             slot_.imageHeight = height;
             return *this;
         }
-        AdSlotBuilder& SetAdCount(int32_t count) { slot_.adCount = count; return *this; }
-        AdSlotBuilder& SetRewardName(std::string name) { slot_.rewardName = std::move(name); return *this; }
-        AdSlotBuilder& SetRewardAmount(int32_t amount) { slot_.rewardAmount = amount; return *this; }
-        AdSlotBuilder& SetUserId(std::string id) { slot_.userId = std::move(id); return *this; }
-        AdSlotBuilder& SetMediaExtra(std::string extra) { slot_.mediaExtra = std::move(extra); return *this; }
-        AdSlotBuilder& SetOrientation(Orientation orientation) { slot_.orientation = orientation; return *this; }
+        AdSlotBuilder& SetAdCount(int32_t count) {
+            slot_.adCount = count;
+            return *this;
+        }
+        AdSlotBuilder& SetRewardName(std::string name) {
+            slot_.rewardName = std::move(name);
+            return *this;
+        }
+        AdSlotBuilder& SetRewardAmount(int32_t amount) {
+            slot_.rewardAmount = amount;
+            return *this;
+        }
+        AdSlotBuilder& SetUserId(std::string id) {
+            slot_.userId = std::move(id);
+            return *this;
+        }
+        AdSlotBuilder& SetMediaExtra(std::string extra) {
+            slot_.mediaExtra = std::move(extra);
+            return *this;
+        }
+        AdSlotBuilder& SetOrientation(Orientation orientation) {
+            slot_.orientation = orientation;
+            return *this;
+        }
         AdSlot Build() const { return slot_; }
 
-    private:
+      private:
         AdSlot slot_;
     };
 
@@ -66,7 +90,7 @@ public:
 
     // --- listener interfaces, callbacks in the order of their slots ---
     class AppDownloadListener {
-    public:
+      public:
         virtual ~AppDownloadListener() = default;
         virtual void OnIdle() = 0;
         virtual void OnDownloadActive(int64_t totalBytes, int64_t currBytes, const std::string& fileName,
@@ -81,14 +105,14 @@ public:
     };
 
     class ExpressAdListener {
-    public:
+      public:
         virtual ~ExpressAdListener() = default;
         virtual void OnLoadError(int code, const std::string& message) = 0;
         virtual void OnExpressAdsLoaded(const std::vector<std::shared_ptr<ExpressAd>>& ads) = 0;
     };
 
     class ExpressAdInteractionListener {
-    public:
+      public:
         virtual ~ExpressAdInteractionListener() = default;
         virtual void OnViewRendered(ExpressAd& ad, float width, float height) = 0;
         virtual void OnRenderError(ExpressAd& ad, int code, const std::string& message) = 0;
@@ -98,7 +122,7 @@ public:
     };
 
     class DislikeListener {
-    public:
+      public:
         virtual ~DislikeListener() = default;
         /// The user chose a dislike reason.
         virtual void OnReasonSelected(int index, const std::string& reason) = 0;
@@ -110,7 +134,7 @@ public:
     class FullScreenVideo;
 
     class RewardVideoAdListener {
-    public:
+      public:
         virtual ~RewardVideoAdListener() = default;
         virtual void OnLoadError(int code, const std::string& message) = 0;
         virtual void OnRewardVideoLoaded(std::shared_ptr<RewardVideo> video) = 0;
@@ -119,7 +143,7 @@ public:
     };
 
     class RewardAdInteractionListener {
-    public:
+      public:
         virtual ~RewardAdInteractionListener() = default;
         virtual void OnShown() = 0;
         virtual void OnVideoBarClicked() = 0;
@@ -130,7 +154,7 @@ public:
     };
 
     class FullScreenVideoAdListener {
-    public:
+      public:
         virtual ~FullScreenVideoAdListener() = default;
         virtual void OnLoadError(int code, const std::string& message) = 0;
         virtual void OnFullScreenVideoLoaded(std::shared_ptr<FullScreenVideo> video) = 0;
@@ -139,7 +163,7 @@ public:
     };
 
     class FullScreenAdInteractionListener {
-    public:
+      public:
         virtual ~FullScreenAdInteractionListener() = default;
         virtual void OnShown() = 0;
         virtual void OnVideoBarClicked() = 0;
@@ -151,7 +175,7 @@ public:
 
     // --- handles ---
     class ExpressAd {
-    public:
+      public:
         virtual ~ExpressAd() = default;
         /// The carousel interval of a banner, milliseconds.
         virtual void SetSlideIntervalTime(int32_t milliseconds) = 0;
@@ -161,7 +185,7 @@ public:
     };
 
     class RewardVideo {
-    public:
+      public:
         virtual ~RewardVideo() = default;
         bool cached = false;  // the game's flag: set when the SDK reports the video cached
         virtual void SetInteractionListener(std::shared_ptr<RewardAdInteractionListener> listener) = 0;
@@ -170,7 +194,7 @@ public:
     };
 
     class FullScreenVideo {
-    public:
+      public:
         virtual ~FullScreenVideo() = default;
         bool cached = false;  // the game's flag: set when the SDK reports the video cached
         virtual void SetInteractionListener(std::shared_ptr<FullScreenAdInteractionListener> listener) = 0;
@@ -179,17 +203,18 @@ public:
     };
 
     class AdLoader {
-    public:
+      public:
         virtual ~AdLoader() = default;
         virtual void LoadExpressBannerAd(const AdSlot& slot, std::shared_ptr<ExpressAdListener> listener) = 0;
-        virtual void LoadRewardVideoAd(const AdSlot& slot, std::shared_ptr<RewardVideoAdListener> listener) = 0;
+        virtual void LoadRewardVideoAd(const AdSlot& slot,
+                                       std::shared_ptr<RewardVideoAdListener> listener) = 0;
         virtual void LoadFullScreenVideoAd(const AdSlot& slot,
                                            std::shared_ptr<FullScreenVideoAdListener> listener) = 0;
     };
 
     /// The SDK's single native-ad manager.
     class NativeAdManager {
-    public:
+      public:
         virtual ~NativeAdManager() = default;
         /// Shows an express banner where the SDK places it.
         virtual void ShowExpressBannerAd(JavaObject activity, JavaObject ad,
@@ -210,7 +235,7 @@ public:
     virtual void RequestPermissionIfNecessary() = 0;
     virtual NativeAdManager& nativeAdManager() = 0;
 
-private:
+  private:
     static inline SecondNetworkSdk* current_ = nullptr;
 };
 

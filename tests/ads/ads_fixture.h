@@ -79,8 +79,8 @@ struct AdsFixture {
 
     /// A fresh active scene "Map<n>" (build index n + 1 for n < 2) holding a level controller.
     void ActivateMap(int buildIndex) {
-        auto scene = std::make_unique<Scene>(buildIndex == 0 ? "Loading" : "Map" + std::to_string(buildIndex - 1),
-                                             buildIndex);
+        auto scene = std::make_unique<Scene>(
+            buildIndex == 0 ? "Loading" : "Map" + std::to_string(buildIndex - 1), buildIndex);
         scene->CreateRoot("Level")->AddComponent<GameManager>();
         engine->scenes()._Activate(std::move(scene));
         game = GameManager::instance.Resolve();

@@ -13,7 +13,7 @@ namespace {
 
 /// Sets LC_ALL for one test and puts the old value back.
 class ScopedLocale {
-public:
+  public:
     explicit ScopedLocale(const char* locale) {
         if (const char* old = std::getenv("LC_ALL")) old_ = old;
         setenv("LC_ALL", locale, 1);
@@ -25,7 +25,7 @@ public:
             unsetenv("LC_ALL");
     }
 
-private:
+  private:
     std::optional<std::string> old_;
 };
 
@@ -62,22 +62,22 @@ TEST(AdsManagerConfiguration, ChoosesTheNetworkFromTheServiceAnswer) {
         {"other device, en names the first", 200, both, false, ADType::Admob},
         {"other device, en names the second", 200, english, false, ADType::Pangle},
         {"Chinese device, cn absent", 200, english, true, ADType::Admob},
-        {"null members read as absent", 200, R"({"id":null,"game":"Plovane","type_android_en":"穿山甲"})", false,
-         ADType::Pangle},
+        {"null members read as absent", 200, R"({"id":null,"game":"Plovane","type_android_en":"穿山甲"})",
+         false, ADType::Pangle},
         {"other members are ignored", 200, R"({"game":"Plovane","type_android_en":"穿山甲","x":{"y":[1,2]}})",
          false, ADType::Pangle},
-        {"the iOS fields are not read", 200, R"({"game":"Plovane","type_ios_en":"穿山甲","type_ios_cn":"穿山甲"})",
-         false, ADType::Admob},
+        {"the iOS fields are not read", 200,
+         R"({"game":"Plovane","type_ios_en":"穿山甲","type_ios_cn":"穿山甲"})", false, ADType::Admob},
         {"game in lower case", 200, R"({"game":"plovane","type_android_en":"穿山甲"})", false, ADType::Admob},
         {"game with a trailing blank", 200, R"({"game":"Plovane ","type_android_en":"穿山甲"})", false,
          ADType::Admob},
         {"game with a leading blank", 200, R"({"game":" Plovane","type_android_en":"穿山甲"})", false,
          ADType::Admob},
         {"game absent", 200, R"({"type_android_en":"穿山甲"})", false, ADType::Admob},
-        {"network spelt as the enumeration name", 200, R"({"game":"Plovane","type_android_en":"Pangle"})", false,
-         ADType::Admob},
-        {"network literal with a trailing blank", 200, R"({"game":"Plovane","type_android_en":"穿山甲 "})", false,
-         ADType::Admob},
+        {"network spelt as the enumeration name", 200, R"({"game":"Plovane","type_android_en":"Pangle"})",
+         false, ADType::Admob},
+        {"network literal with a trailing blank", 200, R"({"game":"Plovane","type_android_en":"穿山甲 "})",
+         false, ADType::Admob},
         {"HTTP 404 with a good record", 404, english, false, ADType::Admob},
         {"HTTP 500 with a good record", 500, english, false, ADType::Admob},
         {"captive portal page with 200", 200, "<html><body>Sign in to the Wi-Fi</body></html>", false,
@@ -86,17 +86,18 @@ TEST(AdsManagerConfiguration, ChoosesTheNetworkFromTheServiceAnswer) {
         {"truncated record", 200, R"({"game":"Plovane","type_android_en":"穿山)", false, ADType::Admob},
         {"an array holding the record", 200, "[" + english + "]", false, ADType::Admob},
         {"a bare string", 200, R"("穿山甲")", false, ADType::Admob},
-        {"a number where a string belongs", 200, R"({"id":7,"game":"Plovane","type_android_en":"穿山甲"})", false,
-         ADType::Admob},
+        {"a number where a string belongs", 200, R"({"id":7,"game":"Plovane","type_android_en":"穿山甲"})",
+         false, ADType::Admob},
         {"a list where a string belongs", 200, R"({"game":["Plovane"],"type_android_en":"穿山甲"})", false,
          ADType::Admob},
-        {"invalid UTF-8", 200, "{\"game\":\"Plovane\",\"id\":\"\xff\xfe\",\"type_android_en\":\"穿山甲\"}", false,
-         ADType::Admob},
+        {"invalid UTF-8", 200, "{\"game\":\"Plovane\",\"id\":\"\xff\xfe\",\"type_android_en\":\"穿山甲\"}",
+         false, ADType::Admob},
         {"trailing garbage", 200, english + "<!-- proxy -->", false, ADType::Admob},
         {"a good record padded past 64 KiB", 200,
          R"({"game":"Plovane","type_android_en":"穿山甲","pad":")" + std::string(70000, 'x') + "\"}", false,
          ADType::Admob},
-        {"deeply nested arrays", 200, std::string(30000, '[') + std::string(30000, ']'), false, ADType::Admob},
+        {"deeply nested arrays", 200, std::string(30000, '[') + std::string(30000, ']'), false,
+         ADType::Admob},
     };
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.name);
@@ -104,6 +105,7 @@ TEST(AdsManagerConfiguration, ChoosesTheNetworkFromTheServiceAnswer) {
         test::LoopbackServer server;
         server.CountRequests();
         server.Answer(kPath, a.status, a.body);
+        server.Listen();
         ConfigFixture fx;
         fx.Settle("127.0.0.1", server.port());
         EXPECT_EQ(fx.ads->useAdType, a.network);
@@ -135,6 +137,7 @@ TEST(AdsManagerConfiguration, UsesTheFirstNetworkWhenTheServiceCannotBeReached) 
 TEST(AdsManagerConfiguration, RunsWithoutAdsUntilASilentServiceTimesOut) {
     test::LoopbackServer server;
     server.Silent(kPath);
+    server.Listen();
     ConfigFixture fx;
     AdsManagerDef def;
     def.configHost = "127.0.0.1";
@@ -156,6 +159,7 @@ TEST(AdsManagerConfiguration, RunsWithoutAdsUntilASilentServiceTimesOut) {
 TEST(AdsManagerConfiguration, KeepsTheRecordItRead) {
     test::LoopbackServer server;
     server.Answer(kPath, 200, R"({"id":"7","game":"Other","type_android_en":"穿山甲"})");
+    server.Listen();
     ConfigFixture fx;
     fx.Settle("127.0.0.1", server.port());
     EXPECT_EQ(fx.ads->useAdType, ADType::Admob);

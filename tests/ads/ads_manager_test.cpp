@@ -11,6 +11,7 @@
 #include "ads/fake_controllers.h"
 #include "ads/google_ad_manager.h"
 #include "platform/event_log.h"
+#include "platform/localization.h"
 
 namespace plovane {
 namespace {
@@ -42,7 +43,9 @@ struct DispatcherFixture : test::AdsFixture {
         ads->ShowRewardedAd(type);
         ASSERT_TRUE(AdOverlay::isShowing());
         EXPECT_FALSE(music->isPlaying()) << "the music stops while the ad plays";
-        if (toTheEnd) ASSERT_TRUE(RunUntil([] { return AdOverlay::closeButtonShown(); }, 10));
+        if (toTheEnd) {
+            ASSERT_TRUE(RunUntil([] { return AdOverlay::closeButtonShown(); }, 10));
+        }
         Frames(2);  // the reward event reaches the main thread
         AdOverlay::Close();
         Frames(2);  // the closing does
@@ -61,8 +64,9 @@ TEST(AdsManager, HandsEachEarnedRewardBackToTheControllerThatOffersIt) {
         RewardAdType type;
         const char* payout;
     };
-    for (Case c : {Case{RewardAdType::AddCoin, "GetMoreCoin"}, Case{RewardAdType::VictoryReward, "VictoryDoubleBtn"},
-                   Case{RewardAdType::Skip, "SkipLevel"}, Case{RewardAdType::RewardBox, "GetMoreRewardNum"}}) {
+    for (Case c :
+         {Case{RewardAdType::AddCoin, "GetMoreCoin"}, Case{RewardAdType::VictoryReward, "VictoryDoubleBtn"},
+          Case{RewardAdType::Skip, "SkipLevel"}, Case{RewardAdType::RewardBox, "GetMoreRewardNum"}}) {
         SCOPED_TRACE(c.payout);
         DispatcherFixture fx;
         fx.Watch(c.type, true);
@@ -142,8 +146,8 @@ TEST(AdsManager, RefreshesTheAdButtonsOutsideTheLoadingSceneOnlyInTheirOrder) {
     DispatcherFixture fx;
     fx.ads->HandleFailedToLoad();
     EXPECT_FALSE(fx.ads->isLoaded);
-    EXPECT_EQ(HandBackLog::Names(),
-              (std::vector<std::string>{"MenuManager.AdLoad", "RewardManager.AdLoad", "SkinController.AdBtn"}));
+    EXPECT_EQ(HandBackLog::Names(), (std::vector<std::string>{"MenuManager.AdLoad", "RewardManager.AdLoad",
+                                                              "SkinController.AdBtn"}));
     for (auto& c : HandBackLog::calls) EXPECT_FALSE(c.isLoaded) << c.what;
 
     HandBackLog::calls.clear();
@@ -203,7 +207,9 @@ TEST(AdsManager, WritesTheNetworkAndEachShownAndClosedAdToTheEventLog) {
     {
         DispatcherFixture fx;
         fx.Watch(RewardAdType::Skip, true);
-        fx.Watch(RewardAdType::AddCoin, false);  // the next ad loaded meanwhile? then it shows too
+        // The held handle itself: an older one that loads late also sets isLoaded.
+        ASSERT_TRUE(fx.RunUntil([&] { return fx.ads->adMob.Resolve()->rewardedAd->IsLoaded(); }, 5));
+        fx.Watch(RewardAdType::AddCoin, false);
     }
     EventLog::Disable();
     std::rewind(log);

@@ -23,7 +23,7 @@ struct HandBackLog {
         std::string what;           // "SkipLevel", "AdLoad" …
         bool musicPlaying = false;  // the music at that moment
         bool onMainThread = false;
-        bool isLoaded = false;      // the dispatcher's flag at that moment
+        bool isLoaded = false;  // the dispatcher's flag at that moment
     };
     static inline std::vector<Call> calls;
     static inline std::thread::id mainThread;
@@ -49,7 +49,7 @@ struct HandBackLog {
 };
 
 class FakeHud : public Component {
-public:
+  public:
     static inline Handle<FakeHud> UI;
     void OnCreate() override {
         UI = this;
@@ -73,7 +73,7 @@ public:
 };
 
 class FakeRewardRoom : public Component {
-public:
+  public:
     static inline Handle<FakeRewardRoom> instance;
     void OnCreate() override {
         instance = this;
@@ -87,7 +87,7 @@ public:
 };
 
 class FakeShop : public Component {
-public:
+  public:
     static inline Handle<FakeShop> instance;
     void OnCreate() override {
         instance = this;

@@ -58,6 +58,7 @@ TEST(Options, ReadsEveryGoodCommandLine) {
          }},
         {{"--help", "--at", "2"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
         {{"--version"}, [](const Options& o) { EXPECT_TRUE(o.version); }},
+        {{"--stage", "rewarded-ad"}, [](const Options& o) { EXPECT_EQ(o.stage, "rewarded-ad"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -103,6 +104,8 @@ TEST(Options, RefusesABadCommandLineWithOneLineAndStatusTwo) {
         {{"--at", "3"}, "plovane: --screenshot FILE and --at T go together"},
         {{"--headless", "--screenshot", "a.png", "--at", "3"},
          "plovane: --screenshot needs the window; leave out --headless and --realtime"},
+        {{"--stage", "shop"}, "plovane: option '--stage' expects settings, failure or rewarded-ad, not 'shop'"},
+        {{"--stage", "failure", "--autoplay"}, "plovane: --stage plays by itself; leave out --autoplay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

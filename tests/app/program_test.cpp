@@ -88,3 +88,32 @@ TEST(Program, BadContentExitsWithStatusThreeNamingTheFile) {
 
 }  // namespace
 }  // namespace plovane
+
+namespace plovane {
+namespace {
+
+// The built-in player plays through the real input path; the next button shows an interstitial once
+// three levels were started since the last one, and never before.
+TEST(Program, TheAutopilotPlaysLevelsAndTheInterstitialFollowsTheThirdStart) {
+    auto data = test::MakeTempDir("autoplay");
+    auto run = test::RunProgram({"--headless", "--autoplay", "--data-dir", data.string(), "--events", "--seed", "3",
+                                 "--levels", "4"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    int started = 0, passed = 0, interstitials = 0, startedAtInterstitial = -1;
+    for (auto& e : run.Events()) {
+        if (e["event"] == "level_started") ++started;
+        if (e["event"] == "level_passed") ++passed;
+        if (e["event"] == "ad_shown" && e["format"] == "interstitial") {
+            ++interstitials;
+            startedAtInterstitial = started;
+        }
+    }
+    EXPECT_EQ(passed, 4) << run.out;
+    EXPECT_EQ(interstitials, 1);
+    EXPECT_EQ(startedAtInterstitial, 3) << "gameCount 3 shows one; 1 and 2 load the map at once";
+    EXPECT_EQ(run.FirstEvent("exit")["reason"], "levels");
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace plovane

@@ -1,5 +1,6 @@
 // The window front end under SDL's offscreen video driver (llvmpipe): scenes built in code are drawn
 // into a 540 × 960 frame and read back. Skipped where SDL cannot make a GLES 3 context.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,12 +8,16 @@
 #include <optional>
 
 #include "app/window_app.h"
+#include "platform/ad_overlay.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
+#include "platform/event_system.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "platform/mesh_renderer.h"
+#include "platform/particle_effect.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
 #include "support/run_program.h"
@@ -94,7 +99,10 @@ class WindowRendering : public ::testing::Test {
         Canvas::SetScreenSize({540, 960});
         f_.scene().SetSky({"Test", kSkyTop, kSkyBottom});
     }
-    void TearDown() override { Canvas::SetScreenSize({1080, 1920}); }
+    void TearDown() override {
+        Canvas::SetScreenSize({1080, 1920});
+        AdOverlay::_Reset();
+    }
 
     Node* AddCanvas(int sortOrder = 0) {
         Node* c = f_.root->CreateChild("Canvas");
@@ -262,7 +270,7 @@ TEST_F(WindowRendering, DrawsEachShapeInsideItsBox) {
         Render();
         std::string name = "shape " + std::to_string(int(c.shape));
         Vec2 centre = camera->WorldToScreenPoint({0, 0, 5.5f}),
-             corner = camera->WorldToScreenPoint({0.45f, 0.95f, 5.5f});
+             corner = camera->WorldToScreenPoint({0.4f, 0.85f, 5.5f});
         EXPECT_GT(At(centre).g, 2 * At(centre).b) << name;
         EXPECT_EQ(At(corner).g > 2 * At(corner).b, c.fillsTheCorner) << name;
         solid->SetActive(false);
@@ -302,6 +310,138 @@ TEST_F(WindowRendering, DrawsAWorldSpaceCanvasWhereItStandsInTheWorld) {
     ExpectNear(At(camera->WorldToScreenPoint({1.4f, 0.9f, 5})), {255, 0, 0}, 3, "near its corner");
     Vec2 beside = camera->WorldToScreenPoint({1.6f, 0.5f, 5});
     ExpectNear(At(beside), Expected(SkyAt(int(beside.y))), 3, "beside it");
+}
+
+TEST_F(WindowRendering, TurnsTheMouseAndTheSpaceBarIntoOneFingerWithTheOriginAtTheBottomLeft) {
+    Input& input = f_.engine.input();
+    app_->PumpEvents(input);  // whatever the window had queued
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+        }
+        push(e);
+    };
+    auto space = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_SPACE;
+        push(e);
+    };
+    auto frame = [&] {
+        EXPECT_TRUE(app_->PumpEvents(input));
+        f_.Frames(1);
+    };
+
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 60);  // window y grows downwards
+    frame();
+    EXPECT_TRUE(input.held() && input.pressedThisFrame());
+    EXPECT_EQ(input.position(), (Vec2{100, 900}));
+    mouse(SDL_MOUSEMOTION, 120, 960 - 300);
+    space(SDL_KEYDOWN);  // already held: no second press
+    frame();
+    EXPECT_TRUE(input.held());
+    EXPECT_FALSE(input.pressedThisFrame());
+    EXPECT_EQ(input.position(), (Vec2{120, 300}));
+    mouse(SDL_MOUSEBUTTONUP, 120, 660);  // the space bar still holds it
+    frame();
+    EXPECT_TRUE(input.held());
+    EXPECT_FALSE(input.releasedThisFrame());
+    space(SDL_KEYUP);
+    frame();
+    EXPECT_TRUE(!input.held() && input.releasedThisFrame());
+    space(SDL_KEYDOWN);  // a press at the last pointer position
+    frame();
+    EXPECT_TRUE(input.held() && input.pressedThisFrame());
+    EXPECT_EQ(input.position(), (Vec2{120, 300}));
+    space(SDL_KEYUP);
+    frame();
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(app_->PumpEvents(input));
+}
+
+TEST_F(WindowRendering, DrawsAPlayingParticleEffectAsDotsOfItsColourUntilItsDurationIsOver) {
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    Node* burst = f_.root->CreateChild("Burst");
+    burst->SetPosition({0, -1, 8});
+    auto* effect = burst->AddComponent<ParticleEffect>(ParticleEffectDef{
+        .durationSeconds = 1, .count = 150, .speed = 2, .size = 0.3f, .color = {1, 0, 1, 1}});
+    auto magentaPixels = [&] {
+        Render();
+        int n = 0;
+        for (int y = 0; y < 960; y += 2)
+            for (int x = 0; x < 540; x += 2)
+                if (Rgb c = At(x, y); c.r > 200 && c.b > 200 && c.g < 60) ++n;
+        return n;
+    };
+    EXPECT_EQ(magentaPixels(), 0) << "before Play()";
+    effect->Play();
+    f_.Frames(12);  // 0.2 s: spread out, not yet fading
+    EXPECT_GT(magentaPixels(), 400);
+    f_.Frames(60);
+    EXPECT_FALSE(effect->isPlaying());
+    EXPECT_EQ(magentaPixels(), 0) << "after its duration";
+}
+
+TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTheGameWhileTheAdShows) {
+    EventSystem events(f_.engine);
+    Node* cover = AddImage(AddCanvas(), {0, 0}, {1, 1}, kRed);  // a game button under the whole screen
+    int gameClicks = 0;
+    cover->AddComponent<Button>()->AddClickListener([&] { ++gameClicks; });
+    Input& input = f_.engine.input();
+    app_->PumpEvents(input);
+    auto click = [&](Vec2 at, bool down = true, bool up = true) {
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            if ((type == SDL_MOUSEBUTTONDOWN && !down) || (type == SDL_MOUSEBUTTONUP && !up)) continue;
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT, e.button.x = int(at.x), e.button.y = 960 - int(at.y);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        app_->PumpEvents(input);
+        f_.Frames(1);
+    };
+    const Vec2 middle{270, 480};
+    const Rect close = GlRenderer::AdCloseButtonRect({540, 960});
+
+    // A finger already down when the ad opens is lifted away from the game's button: no click.
+    click(middle, true, false);
+    EXPECT_TRUE(input.held());
+    const int owner = 0;
+    int closes = 0;
+    bool watched = false;
+    AdOverlay::Callbacks heard;
+    heard.onClosed = [&](bool w) { ++closes, watched = w; };
+    ASSERT_TRUE(AdOverlay::_Open(&owner, AdFormat::Rewarded, 1, heard));
+    app_->PumpEvents(input);
+    f_.Frames(1);
+    EXPECT_FALSE(input.held());
+
+    click(close.center());  // the countdown runs: no close button yet
+    EXPECT_EQ(closes, 0);
+    AdOverlay::_Advance(&owner, 1);
+    ASSERT_TRUE(AdOverlay::closeButtonShown());
+    Render();
+    EXPECT_GT(Brightness(At(int(close.x) + 8, int(close.center().y))), 700)
+        << "the close button is drawn where it is hit";
+    click(middle);
+    click({close.x - 20, close.center().y});  // beside the button
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(input.pressedThisFrame() || input.held());
+    click(close.center());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(watched);
+    EXPECT_EQ(gameClicks, 0);
+
+    click(middle);  // the ad has gone: the game hears the pointer again
+    EXPECT_EQ(gameClicks, 1);
 }
 
 TEST(Screenshot, WritesTheFrameTopRowFirstAndOpaque) {

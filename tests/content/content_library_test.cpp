@@ -72,6 +72,7 @@ const BrokenCase kBrokenCases[] = {
      "template 'Stair' contains itself (Stair -> Stair)"},
     {"missing_name.json", "courses/Map0.json", "/nodes/0/children/2/name", "missing"},
     {"missing_file_scenes.json", "scenes.json", "/scenes/1/file", "cannot read"},
+    {"bad_course.json", "courses/Map0.json", "/course/segments/1/flor", "unknown segment 'flor' (known: floor"},
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* out) {

@@ -2,17 +2,34 @@
 // what they look for in it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "content/content_library.h"
+#include "content/course_builder.h"
+#include "platform/animator.h"
+#include "platform/box_collider.h"
 #include "platform/button.h"
+#include "platform/camera.h"
 #include "platform/canvas.h"
+#include "platform/canvas_group.h"
 #include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/mesh_renderer.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
+#include "platform/rigid_body.h"
 #include "platform/slider.h"
+#include "platform/sound_source.h"
 #include "platform/text.h"
+#include "platform/toggle.h"
+#include "platform/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/loading_controller.h"
 #include "progress/local_data.h"
+#include "runner/knapsack_stair.h"
+#include "runner/player_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/menu_manager.h"
 
 namespace plovane {
 namespace {
@@ -24,20 +41,23 @@ std::unique_ptr<ContentLibrary> LoadGameContent() {
     return library;
 }
 
-TEST(GameContent, LoadsWithoutFaultsAndListsLoadingThenTheSeventySixMaps) {
+TEST(GameContent, LoadsWithoutFaultsAndListsLoadingTheSeventySixMapsThenTheTestCourses) {
     auto library = LoadGameContent();
     ASSERT_NE(library, nullptr);
     std::vector<std::string> expected{"Loading"};
     for (int n = 0; n <= 75; ++n) expected.push_back("Map" + std::to_string(n));
+    for (const char* test :
+         {"TestWall", "TestGap", "TestJumpPad", "TestCorners", "TestGift", "TestTip", "TestVictory"})
+        expected.push_back(test);
     EXPECT_EQ(library->sceneNames(), expected);
 }
 
-TEST(GameContent, EveryRegisteredSceneBuildsWithItsFinishFartherOnEachMap) {
+TEST(GameContent, EveryRegisteredSceneBuildsWithItsFinishMarkerAndSkinnedScenery) {
     auto library = LoadGameContent();
     ASSERT_NE(library, nullptr);
     Engine engine;
     library->RegisterScenes(engine.scenes());
-    ASSERT_EQ(engine.scenes().sceneCount(), 77);
+    ASSERT_EQ(engine.scenes().sceneCount(), 84);
     for (const std::string& name : library->sceneNames()) {
         SCOPED_TRACE(name);
         Scene scene(name, engine.scenes().BuildIndexOf(name));
@@ -45,12 +65,14 @@ TEST(GameContent, EveryRegisteredSceneBuildsWithItsFinishFartherOnEachMap) {
         ASSERT_TRUE(library->BuildScene(name, scene, &error)) << error;
         ASSERT_NE(scene.FindOrNull("Canvas"), nullptr);
         if (name == "Loading") continue;
-        int n = std::stoi(name.substr(3));
-        EXPECT_EQ(engine.scenes().BuildIndexOf(name), n + 1);
+        if (name.starts_with("Map")) {
+            EXPECT_EQ(engine.scenes().BuildIndexOf(name), std::stoi(name.substr(3)) + 1);
+        }
         Node* finish = scene.FindOrNull("SceneMap")->FindOrNull("VictoryBox/Progress");
         ASSERT_NE(finish, nullptr);
-        EXPECT_FLOAT_EQ(finish->position().z, 60.0f + n);
-        if (Node* stairs = scene.FindOrNull("SceneStair")) {
+        EXPECT_GT(finish->position().Length(), 20) << "the finish lies down the course";
+        EXPECT_FLOAT_EQ(finish->position().y, 0);
+        if (Node* stairs = scene.FindOrNull("SceneMap")->FindOrNull("SceneStair")) {
             EXPECT_EQ(stairs->childCount(), 2);
             for (auto& group : stairs->children())
                 for (auto& stair : group->children())
@@ -90,7 +112,8 @@ TEST(GameContent, AMapSceneWakesItsLevelControllerWithEverythingItLooksFor) {
     ASSERT_NE(scene, nullptr);
     GameManager* manager = GameManager::instance.Resolve();
     ASSERT_NE(manager, nullptr);
-    EXPECT_FLOAT_EQ(manager->sceneLength(), 72) << "the player starts at the origin, the finish 72 ahead";
+    Vec3 finish = scene->FindOrNull("SceneMap")->FindOrNull("VictoryBox/Progress")->position();
+    EXPECT_FLOAT_EQ(manager->sceneLength(), finish.Length()) << "the player starts at the origin";
     EXPECT_EQ(manager->skyBox.size(), 2u);
     EXPECT_FALSE(manager->curGiftLevelSprite.empty());
     Node* strip = scene->FindOrNull("Canvas")->FindOrNull("GamePlay/Level");
@@ -117,6 +140,123 @@ TEST(GameContent, TheLoadingSceneLaysOutItsCanvasAndFillsTheSlider) {
     Slider* slider = canvas->FindOrNull("Progress")->GetComponent<Slider>();
     ASSERT_NE(slider->handleNodeOrNull(), nullptr);
     EXPECT_GT(slider->value(), 0) << "the first step is taken on the first enable";
+}
+
+/// The course of `file` (relative to content/), read as the loader reads it.
+Course ReadCourse(const std::string& file) {
+    std::ifstream in(std::string(PLOVANE_CONTENT_DIR) + "/" + file);
+    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    std::vector<ContentError> errors;
+    Course course = CourseBuilder::Read(json.value("course", nlohmann::json()), file, "/course", errors);
+    EXPECT_TRUE(errors.empty()) << JoinContentErrors(errors);
+    return course;
+}
+
+TEST(GameContent, EveryMapEndsInAFinishAndAVictoryRunWithPickupsForEachHazardBefore) {
+    using Kind = CourseSegment::Kind;
+    for (int n = 0; n <= 75; ++n) {
+        std::string file = "courses/Map" + std::to_string(n) + ".json";
+        SCOPED_TRACE(file);
+        Course course = ReadCourse(file);
+        ASSERT_GE(course.segments.size(), 2u);
+        EXPECT_EQ(course.segments[course.segments.size() - 2].kind, Kind::Finish);
+        EXPECT_EQ(course.segments.back().kind, Kind::VictoryRun);
+        for (const std::string& unpaid : CourseBuilder::UnpaidObstacles(course)) ADD_FAILURE() << unpaid;
+        int walls = 0, gaps = 0, tips = 0;
+        for (const CourseSegment& s : course.segments) {
+            walls += s.kind == Kind::Wall;
+            gaps += s.kind == Kind::Gap;
+            tips += s.kind == Kind::Tip;
+        }
+        EXPECT_GT(walls + gaps, 0) << "something to build over";
+        EXPECT_EQ(tips, n == 0 ? 3 : 0) << "the tips belong to the tutorial";
+    }
+}
+
+TEST(GameContent, ThePoolTemplatesCarryWhatThePoolAndTheBuildStepUse) {
+    auto library = LoadGameContent();
+    ASSERT_NE(library, nullptr);
+    std::string error;
+    auto piece = library->BuildTemplate("KnapsackStair", &error);
+    ASSERT_NE(piece, nullptr) << error;
+    EXPECT_EQ(piece->layer(), KnapsackStair::kPieceLayer);
+    EXPECT_NE(piece->GetComponent<KnapsackStair>(), nullptr);
+    EXPECT_TRUE(piece->GetComponent<BoxCollider>()->isTrigger());
+    EXPECT_TRUE(piece->GetComponent<RigidBody>()->isKinematic());
+
+    auto step = library->BuildTemplate("Stair", &error);
+    ASSERT_NE(step, nullptr) << error;
+    EXPECT_EQ(step->tag(), "Floor") << "the runner lands on a step";
+    EXPECT_FALSE(step->GetComponent<BoxCollider>()->isTrigger());
+    EXPECT_TRUE(step->GetComponent<RigidBody>()->isKinematic());
+    auto* box = step->GetComponent<BoxCollider>();
+    EXPECT_LE(box->centre().y + box->size().y / 2, PlayerManager::kStepBelowFeet) << "never inside the feet";
+    for (auto* skinned : {piece.get(), step.get()}) {
+        ASSERT_EQ(skinned->childCount(), 2) << skinned->name() << ": one child per stair skin";
+        Color first = skinned->GetChildOrNull(0)->GetComponent<MeshRenderer>()->color();
+        EXPECT_FALSE(first == skinned->GetChildOrNull(1)->GetComponent<MeshRenderer>()->color());
+        for (auto& skin : skinned->children()) EXPECT_FALSE(skin->activeSelf()) << "the pool shows the skin";
+    }
+    for (const char* ui : {"AddStairNum", "AddCoin", "SkinAddCoin"}) {
+        auto node = library->BuildTemplate(ui, &error);
+        ASSERT_NE(node, nullptr) << error;
+        EXPECT_NE(node->GetComponent<UiRect>(), nullptr) << ui;
+    }
+    EXPECT_NE(library->BuildTemplate("AddStairNum", &error)->GetComponent<Text>(), nullptr);
+}
+
+TEST(GameContent, TheMapSceneWiresThePlayerTheSoundsAndThePanelsStartStates) {
+    LiveContent live;
+    ASSERT_NE(live.library, nullptr);
+    Scene* loading = live.Load("Loading");
+    ASSERT_NE(loading, nullptr);
+    AudioManager* audio = AudioManager::instance.Resolve();
+    ASSERT_NE(audio, nullptr);
+    for (auto field :
+         {&AudioManager::background, &AudioManager::check, &AudioManager::createStair, &AudioManager::coin,
+          &AudioManager::getStair, &AudioManager::skin, &AudioManager::victory, &AudioManager::jumpBed,
+          &AudioManager::gameOver, &AudioManager::confetti})
+        EXPECT_NE((audio->*field).Resolve(), nullptr);
+    EXPECT_TRUE(audio->background.Resolve()->def().loop);
+
+    Scene* scene = live.Load("Map3");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(AudioManager::instance.Resolve(), audio) << "the sound player outlives the loading scene";
+    PlayerManager* player = PlayerManager::instance.Resolve();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->node().layer(), KnapsackStair::kPlayerLayer);
+    ASSERT_NE(player->anim.Resolve(), nullptr);
+    ASSERT_NE(player->playerKnapsack.Resolve(), nullptr);
+    EXPECT_NE(player->playerModel.Resolve()->FindOrNull("mixamorig:Hips"), nullptr);
+    EXPECT_EQ(player->knapsacks().size(), 3u);
+    for (auto& column : player->knapsacks()) EXPECT_NE(column.Resolve(), nullptr);
+    Node* camera = player->node().FindOrNull("MainCamera");
+    EXPECT_EQ(Camera::MainOrNull(), camera->GetComponent<Camera>());
+    EXPECT_GT(camera->localPosition().y, 2) << "above";
+    EXPECT_LT(camera->localPosition().z, 0) << "and behind the runner";
+    EXPECT_GT(player->node().FindOrNull("VictoryPos")->localPosition().z, 0)
+        << "the celebration is seen from ahead";
+
+    Node* canvas = scene->FindOrNull("Canvas");
+    EXPECT_NE(canvas->GetComponent<MenuManager>(), nullptr);
+    for (const char* panel : {"GameProcess", "GameVictory", "GameOver", "Settings", "Reward/Plane"})
+        EXPECT_FALSE(canvas->FindOrNull(panel)->activeSelf()) << panel;
+    EXPECT_EQ(canvas->FindOrNull("GameVictory/Content")->localScale().x, 0);
+    EXPECT_EQ(canvas->FindOrNull("GameOver/Button")->localScale().x, 0);
+    EXPECT_EQ(canvas->FindOrNull("Settings/Plane")->localScale().x, 0);
+    EXPECT_EQ(canvas->FindOrNull("GameVictory/Mask")->GetComponent<Image>()->alpha(), 0);
+    EXPECT_EQ(canvas->FindOrNull("GameOver/Button/RestartBtn")->GetComponent<CanvasGroup>()->alpha(), 0);
+    EXPECT_GT(
+        std::abs(
+            canvas->FindOrNull("GameVictory/Btn/AdButton")->GetComponent<UiRect>()->localPivotPosition().x),
+        540)
+        << "off the screen's side until its tween";
+    EXPECT_GT(canvas->FindOrNull("GameOver/Title")->GetComponent<UiRect>()->anchoredPosition().y, 250);
+    for (const char* toggle : {"Music", "Sound", "Haptic"})
+        EXPECT_TRUE(canvas->FindOrNull(std::string("Settings/Plane/Content/") + toggle)
+                        ->GetComponent<Toggle>()
+                        ->isOn())
+            << toggle << ": on, as the fresh settings are";
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(HttpClient, HandsTheAnswerToTheMainThreadDuringAFrame) {
     HttpFixture fx;
     test::LoopbackServer server;
     server.Answer("/q", 200, R"({"game":"Plovane"})");
+    server.Listen();
     auto client = HttpClient::Get({server.Url("/q")});
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(client->isDone()) << "the outcome waits for the next frame";
@@ -47,6 +48,7 @@ TEST(HttpClient, CountsStatusesFrom400AsFailedAnswers) {
     server.Answer("/missing", 404, "<html>not here</html>", "text/html");
     server.Answer("/broken", 500, "oops", "text/plain");
     server.Answer("/moved", 302, "", "text/plain");
+    server.Listen();
     for (auto [path, status, failed] : {std::tuple{"/missing", 404, true}, std::tuple{"/broken", 500, true},
                                         std::tuple{"/moved", 302, false}}) {
         auto client = HttpClient::Get({server.Url(path)});
@@ -62,13 +64,14 @@ TEST(HttpClient, ReportsNetworkLevelFailures) {
     test::LoopbackServer server;
     server.Silent("/silent");
     server.Answer("/huge", 200, std::string(200 * 1024, ' '));
+    server.Listen();
     struct Case {
         const char* name;
         HttpGetDef def;
     };
     const Case cases[] = {
         {"connection refused", {"http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/q"}},
-        {"host not resolved", {"http://no-such-host.invalid:5000/q"}},
+        {"host not resolved", {"http://no-such-host.invalid:5000/q", 3}},
         {"no answer within the time-out", {server.Url("/silent"), 0.3f}},
         {"answer longer than the cap", {server.Url("/huge")}},
         {"not http", {"https://127.0.0.1:" + std::to_string(server.port()) + "/q"}},

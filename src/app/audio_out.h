@@ -1,0 +1,74 @@
+// AudioOut: the window front end's sound, on SDL2_mixer. It hears every start and stop of every
+// SoundSource and plays the clip content/sounds/<clip>.wav at the source's volume: a looping source
+// (the music) on a channel of its own, every other source on a free channel. Playing a source that
+// still sounds halts its channel and starts the clip again; stopping it halts its channel.
+// Opening tries the audio device SDL picks, then SDL's "dummy" driver (no sound card: the mixer runs,
+// nothing is heard); when neither opens, the game runs silently and every call is a no-op.
+// Main thread only; at most one AudioOut is open at a time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace plovane {
+
+class SoundSource;
+
+struct AudioOutDef {
+    std::filesystem::path soundsDir;       // where <clip>.wav files are
+    std::string fallbackDriver = "dummy";  // SDL audio driver tried when the default one fails
+    int frequency = 44100;                 // output samples per second
+    int bufferSamples = 1024;              // per channel; about 23 ms at 44.1 kHz
+    int channels = 16;                     // mixing channels, the music's included
+};
+
+/// Where the sound goes.
+enum class AudioOutput {
+    Device,  // a real audio device
+    Dummy,   // the fallback driver: mixed, not heard
+    Silent,  // nothing opened
+};
+
+class AudioOut {
+  public:
+    explicit AudioOut(AudioOutDef def);
+    ~AudioOut();
+    AudioOut(const AudioOut&) = delete;
+    AudioOut& operator=(const AudioOut&) = delete;
+
+    /// Starts SDL audio and the mixer, loads every clip, and listens to the sound sources. Anything
+    /// but Device comes with the reason in `why` (one line, for stderr).
+    AudioOutput Open(std::string* why);
+    AudioOutput output() const { return output_; }
+    /// The SDL audio driver in use ("pulseaudio", "dummy"); empty when silent.
+    std::string driverName() const;
+
+    /// Plays (started) or halts (not started) `source`'s clip; the SoundSource listener.
+    void OnSound(SoundSource& source, bool started);
+    /// Mixing channels now sounding (tests).
+    int playingChannels() const;
+    /// Clips loaded from the sounds directory.
+    size_t clipCount() const { return clips_.size(); }
+
+  private:
+    Mix_Chunk* _ClipOrNull(const std::string& clip);
+    /// The channel `source` plays on, or -1.
+    int _ChannelOf(uint64_t sourceKey) const;
+    /// The first silent channel other than the music's, or -1.
+    int _FreeCueChannel() const;
+    void _Close();
+
+    AudioOutDef def_;
+    AudioOutput output_ = AudioOutput::Silent;
+    bool sdlAudio_ = false;  // SDL's audio subsystem was started here
+    std::map<std::string, Mix_Chunk*> clips_;
+    std::map<std::string, bool> reportedMissing_;  // clips asked for that have no file, told once
+    std::vector<uint64_t> channelOwner_;           // the source key last started on each channel
+};
+
+}  // namespace plovane

@@ -1,0 +1,42 @@
+// StagePilot: the player of --stage NAME, which brings the game to a screen that the autopilot does not
+// stop at, so that a screenshot can show it. Like the autopilot it only taps buttons through the real
+// input path; unlike it, it stops once the stage is reached:
+//   "settings"     on the home screen, taps the settings button; the panel stays open
+//   "failure"      taps start and never builds: the runner hits the first wall and the run fails
+//   "rewarded-ad"  as "failure", then, once the failure panel has settled, taps its skip button
+//                  (again until one has loaded), which shows a rewarded advertisement
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+namespace plovane {
+
+class Engine;
+class Node;
+
+class StagePilot {
+  public:
+    /// True for the names above.
+    static bool IsStage(const std::string& name);
+
+    StagePilot(Engine& engine, std::string stage) : engine_(engine), stage_(std::move(stage)) {}
+
+    /// Decides this frame's pointer events; call before Engine::Frame.
+    void BeforeFrame();
+
+  private:
+    /// Press now, release next frame, at the centre of `button`; false when it has no rectangle.
+    bool Tap(Node* button);
+
+    Engine& engine_;
+    std::string stage_;
+    std::optional<Vec2> releaseAt_;
+    int64_t lastTapFrame_ = -100;
+    bool done_ = false;     // the stage is reached: nothing more to do
+    double failedAt_ = -1;  // unscaled seconds when the failure panel was first seen
+};
+
+}  // namespace plovane

@@ -1,0 +1,98 @@
+// The window front end's sound: sources play and stop their clips on mixer channels; with no usable
+// audio device the dummy driver takes over, and without that the game plays silently.
+#include "app/audio_out.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/sound_source.h"
+#include "support/run_program.h"
+#include "support/test_scene.h"
+
+namespace plovane {
+namespace {
+
+const std::filesystem::path kSounds = std::filesystem::path(PLOVANE_CONTENT_DIR) / "sounds";
+
+// SDL_AUDIODRIVER names a driver that does not exist, so the first attempt always fails.
+class NoAudioDevice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    }
+    void TearDown() override {
+        if (old_)
+            setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    SoundSource* AddSource(const std::string& clip, bool loop = false) {
+        return f_.root->CreateChild(clip)->AddComponent<SoundSource>(SoundSourceDef{clip, 1, loop, 0.5f});
+    }
+
+    std::optional<std::string> old_;
+    test::EngineFixture f_;
+};
+
+TEST_F(NoAudioDevice, FallsBackToTheDummyDriverWhereMusicAndCuesStillPlayRestartAndStop) {
+    AudioOut audio(AudioOutDef{.soundsDir = kSounds});
+    std::string why;
+    ASSERT_EQ(audio.Open(&why), AudioOutput::Dummy) << why;
+    EXPECT_EQ(audio.driverName(), "dummy");
+    EXPECT_NE(why.find("no audio device"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << "one line: " << why;
+    EXPECT_GE(audio.clipCount(), 10u);
+
+    // The longest cues, so that none runs out while the test looks.
+    SoundSource* music = AddSource("music", true);
+    SoundSource* victory = AddSource("victory");
+    SoundSource* gameOver = AddSource("game_over");
+    music->Play();
+    victory->Play();
+    gameOver->Play();
+    EXPECT_EQ(audio.playingChannels(), 3);
+    victory->Play();  // a restart takes no second channel
+    music->Play();
+    EXPECT_EQ(audio.playingChannels(), 3);
+    music->Stop();
+    EXPECT_EQ(audio.playingChannels(), 2);
+    AddSource("no_such_clip")->Play();  // reported, not played
+    EXPECT_EQ(audio.playingChannels(), 2);
+}
+
+TEST_F(NoAudioDevice, PlaysSilentlyWhenTheFallbackDriverFailsToo) {
+    AudioOut audio(AudioOutDef{.soundsDir = kSounds, .fallbackDriver = "no-such-fallback"});
+    std::string why;
+    EXPECT_EQ(audio.Open(&why), AudioOutput::Silent);
+    EXPECT_EQ(audio.driverName(), "");
+    EXPECT_NE(why.find("playing silently"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << "one line: " << why;
+    SoundSource* coin = AddSource("coin");
+    coin->Play();
+    coin->Stop();
+    EXPECT_EQ(audio.playingChannels(), 0);
+    EXPECT_EQ(audio.clipCount(), 0u);
+}
+
+TEST_F(NoAudioDevice, LeavesTheGameRunningInTheWindowWithOneLineAboutSound) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto dir = test::MakeTempDir("no-audio");
+    auto run = test::RunProgram({"--seconds", "1", "--data-dir", dir.string(), "--events"});
+    std::filesystem::remove_all(dir);
+    if (run.err.find("cannot open the window") != std::string::npos) GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    nlohmann::json exit = run.FirstEvent("exit");
+    ASSERT_TRUE(exit.is_object()) << run.out;
+    EXPECT_EQ(exit["reason"], "seconds");
+    int soundLines = 0;
+    for (size_t at = 0; (at = run.err.find("audio", at)) != std::string::npos; at = run.err.find('\n', at))
+        ++soundLines;
+    EXPECT_EQ(soundLines, 1) << run.err;
+}
+
+}  // namespace
+}  // namespace plovane

@@ -1,0 +1,307 @@
+// The course builder on small courses written inline: what each segment builds and where, and every
+// kind of fault reported at its JSON pointer.
+#include "content/course_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/animator.h"
+#include "platform/box_collider.h"
+#include "platform/node.h"
+#include "platform/particle_effect.h"
+
+namespace plovane {
+namespace {
+
+const std::string kFile = "courses/Map9.json";
+
+struct Built {
+    std::vector<ContentError> errors;
+    std::vector<std::unique_ptr<Node>> roots;
+    Node* map() { return roots.empty() ? nullptr : roots[0].get(); }
+    Node& Find(const std::string& path) {
+        Node* n = map() ? map()->FindOrNull(path) : nullptr;
+        if (!n) ADD_FAILURE() << "no node SceneMap/" << path;
+        return n ? *n : *roots[0];
+    }
+};
+
+/// The segments as a course ending in a finish and a victory run, read and built.
+Built BuildCourse(nlohmann::json segments, nlohmann::json extra = nlohmann::json::object()) {
+    segments.push_back({{"finish", nlohmann::json::object()}});
+    segments.push_back({{"victoryRun", {{"platforms", 3}, {"box", false}}}});
+    nlohmann::json course = extra;
+    course["segments"] = segments;
+    Built built;
+    Course read = CourseBuilder::Read(course, kFile, "/course", built.errors);
+    if (built.errors.empty()) built.roots = CourseBuilder::Build(read);
+    return built;
+}
+
+/// World-space box of a node's collider: centre and size (axis-aligned pieces only).
+struct WorldBox {
+    Vec3 centre, size;
+    float top() const { return centre.y + size.y / 2; }
+};
+WorldBox BoxOf(Node& n) {
+    auto* box = n.GetComponent<BoxCollider>();
+    EXPECT_NE(box, nullptr) << n.PathForMessages();
+    if (!box) return {};
+    Vec3 a = n.TransformPoint(box->centre() - box->size() * 0.5f);
+    Vec3 b = n.TransformPoint(box->centre() + box->size() * 0.5f);
+    return {(a + b) * 0.5f, {std::abs(b.x - a.x), std::abs(b.y - a.y), std::abs(b.z - a.z)}};
+}
+
+TEST(CourseBuilder, LaysGroundAlongTheRunWithWallsTaggedToStandOnAndDeadlyInFront) {
+    Built b = BuildCourse(
+        {{{"floor", 6}}, {{"wall", {{"height", 1.5}, {"length", 2}}}}, {{"gap", 3}}, {{"floor", 5}}});
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    WorldBox floor = BoxOf(b.Find("Floor0"));
+    EXPECT_FLOAT_EQ(floor.centre.z, 3);
+    EXPECT_FLOAT_EQ(floor.top(), 0) << "the runner's feet are at 0";
+    EXPECT_EQ(b.Find("Floor0").tag(), "Floor");
+
+    Node& wall = b.Find("Wall1");
+    EXPECT_EQ(wall.tag(), "Floor");
+    EXPECT_FLOAT_EQ(BoxOf(wall).top(), 1.5f);
+    EXPECT_FLOAT_EQ(BoxOf(wall).centre.z, 7);
+    Node& face = b.Find("Wall1/Face");
+    EXPECT_EQ(face.tag(), "Obstacle");
+    EXPECT_NEAR(BoxOf(face).top(), 1.5f - CourseBuilder::kWallLip, 1e-5);
+    EXPECT_LE(BoxOf(face).centre.z + BoxOf(face).size.z / 2, 6.0f + 1e-5f) << "the face is at the front";
+
+    EXPECT_FLOAT_EQ(BoxOf(b.Find("Floor3")).centre.z, 13.5f) << "the gap left 8 … 11 empty";
+    Node* kill = b.roots.size() > 1 ? b.roots[1].get() : nullptr;
+    ASSERT_NE(kill, nullptr);
+    EXPECT_EQ(kill->name(), "KillZone");
+    EXPECT_EQ(kill->tag(), "Obstacle");
+    EXPECT_FLOAT_EQ(BoxOf(*kill).top(), -CourseBuilder::kKillDepth);
+    EXPECT_GT(BoxOf(*kill).size.z, 30) << "it reaches under the whole course";
+}
+
+TEST(CourseBuilder, PutsItemsOnTheNextFloorInOrderWithTheirTags) {
+    Built b = BuildCourse({{{"stairs", 2}},
+                           {{"coins", 1}},
+                           {{"gift", nlohmann::json::object()}},
+                           {{"tip", "TipJump"}},
+                           {{"floor", 12}}});
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    Node& floor = b.Find("Floor4");
+    std::vector<std::pair<std::string, std::string>> items;  // name, tag in child order
+    std::vector<float> z;
+    for (auto& child : floor.children()) {
+        items.emplace_back(child->name(), child->tag());
+        z.push_back(child->position().z);
+        auto* box = child->GetComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isTrigger()) << child->name();
+    }
+    std::vector<std::pair<std::string, std::string>> expected{{"Stair0", "Stair"},
+                                                              {"Stair1", "Stair"},
+                                                              {"Coin0", "Coin"},
+                                                              {"Gift0", "Gift"},
+                                                              {"TipJump", "TipJump"}};
+    EXPECT_EQ(items, expected);
+    EXPECT_FLOAT_EQ(z.front(), 1);
+    for (size_t k = 1; k < z.size(); ++k) EXPECT_NEAR(z[k] - z[k - 1], 1.5f, 1e-4) << k;
+    EXPECT_LE(z.back(), 12 - 2.5f) << "a clear run-up after the last item";
+}
+
+TEST(CourseBuilder, TurnsLeftThenRightAroundCornerPointsThatParentTheirTriggers) {
+    Built b = BuildCourse(
+        {{{"floor", 6}}, {{"corner", "left"}}, {{"floor", 8}}, {{"corner", "right"}}, {{"floor", 6}}});
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    Node& left = b.Find("Corner1");
+    EXPECT_EQ(left.FindOrNull("Turn")->tag(), "RotateLeft");
+    Vec3 c1 = left.position();
+    EXPECT_FLOAT_EQ(c1.x, 0);
+    EXPECT_FLOAT_EQ(c1.z, 8) << "the square's centre: 6 of floor and half the width of 4";
+    EXPECT_LT(left.FindOrNull("Turn")->position().z, c1.z) << "the trigger comes before the corner point";
+    // After a left turn the run goes along -x on the corner's z.
+    WorldBox after = BoxOf(b.Find("Floor2"));
+    EXPECT_FLOAT_EQ(after.centre.z, c1.z);
+    EXPECT_FLOAT_EQ(after.centre.x, -2 - 4);
+    EXPECT_FLOAT_EQ(after.size.x, 8);
+    Node& right = b.Find("Corner3");
+    EXPECT_EQ(right.FindOrNull("Turn")->tag(), "RotateRight");
+    EXPECT_FLOAT_EQ(right.position().x, -12);
+    EXPECT_FLOAT_EQ(right.position().z, c1.z);
+    // And after the right turn along +z on that corner's x.
+    WorldBox last = BoxOf(b.Find("Floor4"));
+    EXPECT_FLOAT_EQ(last.centre.x, -12);
+    EXPECT_FLOAT_EQ(last.centre.z, c1.z + 2 + 3);
+}
+
+TEST(CourseBuilder, EndsInTheFinishMarkerAndAVictoryRunWithTheEndBoxAboveTheTopPlatform) {
+    nlohmann::json segments = {{{"floor", 6}},
+                               {{"finish", nlohmann::json::object()}},
+                               {{"victoryRun", {{"platforms", 4}, {"box", true}}}}};
+    Built b;
+    Course read = CourseBuilder::Read({{"segments", segments}}, kFile, "/course", b.errors);
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    b.roots = CourseBuilder::Build(read);
+    Node& marker = b.Find("VictoryBox/Progress");
+    EXPECT_FLOAT_EQ(marker.position().z, 8);
+    EXPECT_FLOAT_EQ(marker.position().y, 0);
+    EXPECT_EQ(b.Find("VictoryBox/Line").tag(), "VictoryCollider");
+
+    float lastTop = -1;
+    for (int k = 0; k < 4; ++k) {
+        Node& platform = b.Find("VictoryRun/Stage" + std::to_string(k) + "/Platform");
+        EXPECT_EQ(platform.tag(), "Victory");
+        EXPECT_GT(BoxOf(platform).top(), lastTop) << "each platform higher than the one before";
+        lastTop = BoxOf(platform).top();
+    }
+    EXPECT_FLOAT_EQ(BoxOf(b.Find("VictoryRun/Stage0/Platform")).top(), 0) << "level with the run";
+    // The box sits below the parent of the top platform, with its animation and its effect.
+    Node& box = b.Find("VictoryRun/Stage3/Box");
+    ASSERT_NE(box.GetComponent<Animator>(), nullptr);
+    box.GetComponent<Animator>()->SetBool("Open", true);
+    EXPECT_EQ(box.GetComponent<Animator>()->state(), "open");
+    ASSERT_NE(box.FindOrNull("Effect"), nullptr);
+    EXPECT_NE(box.FindOrNull("Effect")->GetComponent<ParticleEffect>(), nullptr);
+    Node& end = b.Find("VictoryRun/EndZone");
+    EXPECT_EQ(end.tag(), "VictoryEnd");
+    EXPECT_GT(BoxOf(end).centre.y - BoxOf(end).size.y / 2, lastTop + 1.2f)
+        << "above a runner standing on top";
+}
+
+TEST(CourseBuilder, AVictoryRunWithoutTheBoxHasNoEndZone) {
+    Built b = BuildCourse({{{"floor", 6}}});
+    ASSERT_EQ(b.errors.size(), 0u);
+    EXPECT_EQ(b.map()->FindOrNull("VictoryRun/EndZone"), nullptr);
+    EXPECT_EQ(b.map()->FindOrNull("VictoryRun/Stage2/Box"), nullptr);
+    EXPECT_NE(b.map()->FindOrNull("VictoryRun/Stage2/Back"), nullptr) << "a runner on top still stops";
+}
+
+TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkin) {
+    Built b = BuildCourse({{{"floor", 10}}, {{"floor", 12}}}, {{"sceneStairs", 2}});
+    ASSERT_EQ(b.errors.size(), 0u);
+    Node& scenery = b.Find("SceneStair");
+    ASSERT_EQ(scenery.childCount(), 2);
+    for (auto& group : scenery.children()) {
+        ASSERT_EQ(group->childCount(), 2) << group->name();
+        for (auto& stair : group->children()) {
+            ASSERT_EQ(stair->childCount(), 2);
+            EXPECT_TRUE(stair->GetChildOrNull(0)->activeSelf());
+            EXPECT_FALSE(stair->GetChildOrNull(1)->activeSelf());
+        }
+    }
+}
+
+struct BadCourse {
+    const char* label;
+    nlohmann::json course;
+    const char* pointer;
+    const char* what;  // the start of the message
+};
+
+void PrintTo(const BadCourse& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class BadCourses : public testing::TestWithParam<BadCourse> {};
+
+nlohmann::json End() {
+    return {{{"finish", nlohmann::json::object()}}, {{"victoryRun", nlohmann::json::object()}}};
+}
+nlohmann::json With(nlohmann::json first) {
+    nlohmann::json list = std::move(first);
+    for (auto& s : End()) list.push_back(s);
+    return {{"segments", list}};
+}
+
+TEST_P(BadCourses, AreReportedAtTheirPointer) {
+    const BadCourse& c = GetParam();
+    std::vector<ContentError> errors;
+    CourseBuilder::Read(c.course, kFile, "/course", errors);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].file, kFile);
+    EXPECT_EQ(errors[0].pointer, c.pointer) << errors[0].Message();
+    EXPECT_EQ(errors[0].what.substr(0, std::string(c.what).size()), c.what) << errors[0].Message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CourseBuilder, BadCourses,
+    testing::Values(
+        BadCourse{"unknown segment", With({{{"flor", 3}}}), "/course/segments/0/flor",
+                  "unknown segment 'flor' (known: floor, wall, gap"},
+        BadCourse{"two keys", With({{{"floor", 3}, {"gap", 2}}}), "/course/segments/0",
+                  "a segment is an object with one key, got 2 (floor, gap)"},
+        BadCourse{"length out of range", With({{{"floor", 0}}}), "/course/segments/0/floor",
+                  "expected a number from 1 to 300, got 0"},
+        BadCourse{"wall without height", With({{{"wall", {{"length", 2}}}}}),
+                  "/course/segments/0/wall/height", "missing"},
+        BadCourse{"unknown wall field", With({{{"wall", {{"height", 1}, {"hieght", 2}}}}}),
+                  "/course/segments/0/wall/hieght", "unknown field 'hieght'"},
+        BadCourse{"wall given as a number", With({{{"wall", 1.5}}}), "/course/segments/0/wall",
+                  "expected an object, got 1.5"},
+        BadCourse{"bad tip", With({{{"tip", "TipRun"}}, {{"floor", 8}}}), "/course/segments/0/tip",
+                  "expected one of TipStair, TipJump, TipJump2"},
+        BadCourse{"bad corner", With({{{"corner", "up"}}, {{"floor", 8}}}), "/course/segments/0/corner",
+                  "expected one of left, right"},
+        BadCourse{"fractional count", With({{{"stairs", 1.5}}, {{"floor", 8}}}), "/course/segments/0/stairs",
+                  "expected an integer"},
+        BadCourse{"items before a wall", With({{{"stairs", 2}}, {{"wall", {{"height", 1}}}}}),
+                  "/course/segments/0",
+                  "the 'stairs' go on the next floor, but a wall (/course/segments/1) comes first"},
+        BadCourse{"too many items for the floor", With({{{"coins", 9}}, {{"floor", 5}}}),
+                  "/course/segments/1", "a floor of 5 has no room for its 9 items"},
+        BadCourse{"right corner along z", With({{{"floor", 4}}, {{"corner", "right"}}, {{"floor", 6}}}),
+                  "/course/segments/1", "a right corner needs the run along x"},
+        BadCourse{"left corner along x",
+                  With({{{"corner", "left"}}, {{"floor", 6}}, {{"corner", "left"}}, {{"floor", 6}}}),
+                  "/course/segments/2", "a left corner needs the run along z"},
+        BadCourse{"corner without room to turn", With({{{"corner", "left"}}, {{"floor", 2}}}),
+                  "/course/segments/0", "a corner needs a floor of at least 4.5 after it"},
+        BadCourse{"wall rising too little",
+                  With({{{"wall", {{"height", 1}}}}, {{"wall", {{"height", 1.2}}}}}), "/course/segments/1",
+                  "rises 0.2 above the wall before it"},
+        BadCourse{
+            "no finish", {{"segments", {{{"floor", 5}}}}}, "/course/segments", "the course has no finish"},
+        BadCourse{"finish without victory run",
+                  {{"segments", {{{"floor", 5}}, {{"finish", nlohmann::json::object()}}}}},
+                  "/course/segments/1",
+                  "the finish needs the victoryRun right after it"},
+        BadCourse{"something after the victory run",
+                  {{"segments",
+                    {{{"finish", nlohmann::json::object()}},
+                     {{"victoryRun", nlohmann::json::object()}},
+                     {{"floor", 3}}}}},
+                  "/course/segments/2",
+                  "nothing may follow the victoryRun"},
+        BadCourse{"no segments", {{"width", 4}}, "/course/segments", "missing"},
+        BadCourse{"unknown course key",
+                  {{"segments", End()}, {"colour", "#fff"}},
+                  "/course/colour",
+                  "unknown field 'colour'"},
+        BadCourse{"not an object", nlohmann::json::array(), "/course", "expected a course object"}),
+    [](const testing::TestParamInfo<BadCourse>& info) {
+        std::string name;
+        for (const char* c = info.param.label; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(CourseBuilder, CountsThePiecesEachHazardTakesAgainstThePickupsBeforeIt) {
+    std::vector<ContentError> errors;
+    Course course = CourseBuilder::Read(With({{{"stairs", 3}},
+                                              {{"floor", 8}},
+                                              {{"wall", {{"height", 1.5}}}},
+                                              {{"floor", 5}},
+                                              {{"gap", 3}},
+                                              {{"floor", 6}},
+                                              {{"jumpPad", nlohmann::json::object()}},
+                                              {{"gap", 4}},
+                                              {{"floor", 6}}}),
+                                        kFile, "/course", errors);
+    ASSERT_TRUE(errors.empty()) << errors[0].Message();
+    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[2]), 6) << "1.5 up at 0.33 a piece, and the hop";
+    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[4]), 14) << "3 across and the run-up";
+    std::vector<std::string> unpaid = CourseBuilder::UnpaidObstacles(course);
+    ASSERT_EQ(unpaid.size(), 1u)
+        << "six pieces pay the wall, none are left for the gap; the pad flies the second";
+    EXPECT_EQ(unpaid[0].substr(0, unpaid[0].find(':')), "/course/segments/4");
+}
+
+}  // namespace
+}  // namespace plovane
