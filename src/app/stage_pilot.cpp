@@ -1,6 +1,5 @@
 #include "app/stage_pilot.h"
 
-#include "ads/ads_manager.h"
 #include "platform/ad_overlay.h"
 #include "platform/button.h"
 #include "platform/engine.h"
@@ -13,7 +12,6 @@ namespace plovane {
 namespace {
 constexpr int kFramesBetweenTaps = 6;
 constexpr double kPanelSettleSeconds = 1.2;  // the failure panel's buttons appear and unlock
-constexpr double kButtonGraceSeconds = 0.5;  // after the skip tap, before asking the dispatcher
 
 bool Active(Node* n) {
     return n && n->activeInHierarchy();
@@ -73,15 +71,10 @@ void StagePilot::BeforeFrame() {
         }
         if (AdOverlay::isShowing()) {
             done_ = true;
-        } else if (askedForAdAt_ < 0) {
-            if (failedAt_ < 0) failedAt_ = now;
-            if (now - failedAt_ >= kPanelSettleSeconds &&
-                Tap(ActiveButtonIn(fail->FindOrNull("Button/SkipBtn"))))
-                askedForAdAt_ = now;
-        } else if (now - askedForAdAt_ >= kButtonGraceSeconds) {
-            AdsManager* ads = AdsManager::instance.Resolve();
-            if (ads && ads->isLoaded) ads->ShowRewardedAd(RewardAdType::Skip);
+            return;
         }
+        if (failedAt_ < 0) failedAt_ = now;
+        if (now - failedAt_ >= kPanelSettleSeconds) Tap(ActiveButtonIn(fail->FindOrNull("Button/SkipBtn")));
         return;
     }
     if (Node* tip = canvas->FindOrNull("Tip"))
