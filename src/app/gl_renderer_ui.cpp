@@ -11,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "platform/localization.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
 
@@ -144,7 +145,10 @@ void GlRenderer::_DrawImage(const Node& node, const UiFrame& frame, float alpha)
 
 void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) {
     const Text* text = node.GetComponent<Text>();
-    if (!text || !text->enabled() || text->text().empty()) return;
+    if (!text || !text->enabled()) return;
+    // A localised label shows its key's text in the current language; code-set texts have no key.
+    const std::string shown = text->key().empty() ? text->text() : Localization::Get(text->key());
+    if (shown.empty()) return;
     Color tint = text->color();
     tint.a *= alpha;
     if (tint.a <= kInvisibleAlpha || frame.scale.x == 0 || frame.scale.y == 0) return;
@@ -156,7 +160,7 @@ void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) 
     int alignment = int(text->alignment());
     int column = alignment % 3 - 1;  // -1 left, 0 centre, 1 right
     int row = alignment / 3;         // 0 upper, 1 middle, 2 lower
-    const UiTexture* t = textures_->TextOrNull(text->text(), pixelSize, wrapWidth, column);
+    const UiTexture* t = textures_->TextOrNull(shown, pixelSize, wrapWidth, column);
     if (!t) return;
 
     // The block in reference units, placed in the rectangle; it may overflow it.
