@@ -53,6 +53,12 @@ public:
     Node* CreateChild(std::string name);
     /// The node at the slash path below this one ("Progress/Image"), or null.
     Node* FindOrNull(std::string_view path) const;
+    /// The component T on the node at the slash path below this one, or null.
+    template <class T>
+    T* FindComponentOrNull(std::string_view path) const {
+        Node* n = FindOrNull(path);
+        return n ? n->GetComponent<T>() : nullptr;
+    }
     /// Depth-first search of the subtree (this node included) by name, or null.
     Node* FindInSubtreeOrNull(std::string_view name);
     /// Path from the scene root, for messages ("Canvas/GamePlay/StartBtn").

@@ -18,7 +18,6 @@
 namespace plovane {
 
 namespace {
-constexpr int kMapCount = 75;         // maps 1 … 75 rotate; 0 is the first-run map
 constexpr int kSecondSkyFromMap = 66;  // maps above 65 use the second sky
 constexpr float kFinishDistance = 1;   // the bar completes this close to the finish marker
 
@@ -188,7 +187,7 @@ void GameManager::CreateMapData(bool isVictory) {
 void GameManager::InitMapData() {
     LocalData::GetCurMap();
     if (LocalData::_passlevel.allMap.empty())
-        for (int m = 1; m <= kMapCount; ++m) LocalData::_passlevel.allMap.push_back(m);
+        for (int m = 1; m <= LocalData::kMapCount; ++m) LocalData::_passlevel.allMap.push_back(m);
 }
 
 int GameManager::RandomLevel() {

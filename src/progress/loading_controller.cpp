@@ -17,28 +17,22 @@ namespace plovane {
 
 namespace {
 constexpr int kTargetFrameRate = 60;
-constexpr int kMapCount = 75;
 constexpr float kStepSeconds = 0.05f;    // one slider step
 constexpr float kActivationReady = 0.9f;  // a background load reports this once it can replace the scene
 constexpr float kCloudDrift = 100;       // reference units, each way
 constexpr float kCloudSeconds = 2;
 
-template <class T>
-T* Find(Node& root, const char* path) {
-    Node* n = root.FindOrNull(path);
-    return n ? n->GetComponent<T>() : nullptr;
-}
 }  // namespace
 
 void LoadingController::OnStart() {
     Time::Get().SetTargetFrameRate(kTargetFrameRate);
     if (auto* own = node().GetComponent<UiRect>()) _canvasWidth = own->size().x;
-    _logo = Find<UiRect>(node(), "Logo");
-    _progress = Find<Slider>(node(), "Progress");
-    _contentBg = Find<UiRect>(node(), "Content/Bg");
-    _contentRotate = Find<UiRect>(node(), "Content/Bg/Rotate");
-    _cloud1 = Find<UiRect>(node(), "Content/Cloud/Cloud1");
-    _cloud2 = Find<UiRect>(node(), "Content/Cloud/Cloud2");
+    _logo = node().FindComponentOrNull<UiRect>("Logo");
+    _progress = node().FindComponentOrNull<Slider>("Progress");
+    _contentBg = node().FindComponentOrNull<UiRect>("Content/Bg");
+    _contentRotate = node().FindComponentOrNull<UiRect>("Content/Bg/Rotate");
+    _cloud1 = node().FindComponentOrNull<UiRect>("Content/Cloud/Cloud1");
+    _cloud2 = node().FindComponentOrNull<UiRect>("Content/Cloud/Cloud2");
     LocalData::GetCurGameCount();
     Layout();
     StartClouds();
@@ -87,7 +81,7 @@ void LoadingController::StartScene() {
     LocalData::GetCurSkin();
     // Filled here, stored with the first passed level.
     if (LocalData::_passlevel.allMap.empty())
-        for (int m = 1; m <= kMapCount; ++m) LocalData::_passlevel.allMap.push_back(m);
+        for (int m = 1; m <= LocalData::kMapCount; ++m) LocalData::_passlevel.allMap.push_back(m);
     StartRoutine(LoadScene("Map" + std::to_string(LocalData::curMap)));
 }
 

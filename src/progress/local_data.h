@@ -14,6 +14,8 @@ class LocalData {
 public:
     LocalData() = delete;
 
+    static constexpr int kMapCount = 75;  // maps 1 … 75 rotate; 0 is the first-run map
+
     static inline int32_t coin = 0;          // "GameCoin"
     static inline int32_t curRoleSkin = 0;   // "RoleSkin", skin id page * 9 + slot
     static inline int32_t curStairSkin = 0;  // "StairSkin"

@@ -29,11 +29,6 @@ constexpr float kCountStepSeconds = 0.1f;
 constexpr int kPayoutSteps = 7;
 constexpr int kFlyingCoins = 5;
 
-template <class T>
-T* Find(Node& root, const char* path) {
-    Node* n = root.FindOrNull(path);
-    return n ? n->GetComponent<T>() : nullptr;
-}
 Tween* Resolve(TweenHandle h) { return Engine::Current().tweens().Resolve(h); }
 /// A panel tween kept for later: paused, never killed by completing.
 TweenHandle Kept(TweenHandle h, Ease ease) {
@@ -51,23 +46,23 @@ void MenuManager::OnCreate() {
     LocalData::GetCoin();
 
     Node& root = node();
-    _coin = Find<UiRect>(root, "Coin");
-    _coinText = Find<Text>(root, "Coin/Text");
+    _coin = root.FindComponentOrNull<UiRect>("Coin");
+    _coinText = root.FindComponentOrNull<Text>("Coin/Text");
     _process = root.FindOrNull("GameProcess");
     _reward = root.FindOrNull("Reward/Plane");
     _victory = root.FindOrNull("GameVictory");
     if (Node* victory = _victory.Resolve()) {
         _victoryContent = victory->FindOrNull("Content");
-        _victoryAdBtn = Find<Button>(*victory, "Btn/AdButton");
+        _victoryAdBtn = victory->FindComponentOrNull<Button>("Btn/AdButton");
         _victoryNextBtn = victory->FindOrNull("Btn/NextBtn");
-        if (Node* content = _victoryContent.Resolve()) _victoryCoinText = Find<Text>(*content, "Coin/Text");
+        if (Node* content = _victoryContent.Resolve()) _victoryCoinText = content->FindComponentOrNull<Text>("Coin/Text");
         if (Node* next = _victoryNextBtn.Resolve()) {
-            _victoryNoBtn = Find<Button>(*next, "NoButton");
-            _victoryRewardBtn = Find<Button>(*next, "GiftButton");
+            _victoryNoBtn = next->FindComponentOrNull<Button>("NoButton");
+            _victoryRewardBtn = next->FindComponentOrNull<Button>("GiftButton");
         }
     }
     _fail = root.FindOrNull("GameOver");
-    if (Node* fail = _fail.Resolve()) _failSkipBtn = Find<Button>(*fail, "Button/SkipBtn");
+    if (Node* fail = _fail.Resolve()) _failSkipBtn = fail->FindComponentOrNull<Button>("Button/SkipBtn");
 
     if (Button* ad = _victoryAdBtn.Resolve())
         ad->AddClickListener([this] {
@@ -78,7 +73,7 @@ void MenuManager::OnCreate() {
     if (Button* no = _victoryNoBtn.Resolve()) no->AddClickListener([this] { VictoryNextBtn(); });
     if (Button* gift = _victoryRewardBtn.Resolve()) gift->AddClickListener([this] { VictoryRewardBtn(); });
     if (Node* fail = _fail.Resolve()) {
-        if (Button* restart = Find<Button>(*fail, "Button/RestartBtn")) restart->AddClickListener([this] { RestartGame(); });
+        if (Button* restart = fail->FindComponentOrNull<Button>("Button/RestartBtn")) restart->AddClickListener([this] { RestartGame(); });
     }
     if (Button* skip = _failSkipBtn.Resolve()) skip->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::Skip); });
     SetCoinText(LocalData::coin);
@@ -100,7 +95,7 @@ void MenuManager::InitAnim() {
     Node* victory = _victory.Resolve();
     Node* fail = _fail.Resolve();
     if (victory) {
-        if (Image* mask = Find<Image>(*victory, "Mask")) _victoryMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (Image* mask = victory->FindComponentOrNull<Image>("Mask")) _victoryMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
         if (Node* content = _victoryContent.Resolve())
             _victoryContentAnim = Kept(TweenScale(content, 1.0f, 0.75f), Ease::OutBack);
         if (Node* ad = victory->FindOrNull("Btn/AdButton")) {
@@ -110,12 +105,12 @@ void MenuManager::InitAnim() {
         if (Node* next = _victoryNextBtn.Resolve()) _victoryNextBtnAnim = Kept(TweenLocalX(next, 0, 0.75f), Ease::OutBack);
     }
     if (fail) {
-        if (Image* mask = Find<Image>(*fail, "Mask")) _failMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
-        if (UiRect* title = Find<UiRect>(*fail, "Title"))
+        if (Image* mask = fail->FindComponentOrNull<Image>("Mask")) _failMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (UiRect* title = fail->FindComponentOrNull<UiRect>("Title"))
             _failTitleAnim = Kept(TweenAnchoredPosition(title, {0, 250}, 0.5f), Ease::OutBack);
         if (Node* skip = fail->FindOrNull("Button/SkipBtn")) Pulse(TweenScale(skip, 1.15f, 0.5f), Ease::Linear);
         if (Node* buttons = fail->FindOrNull("Button")) _failSkipBtnAnim = Kept(TweenScale(buttons, 1.0f, 0.5f), Ease::Linear);
-        if (CanvasGroup* group = Find<CanvasGroup>(*fail, "Button/RestartBtn"))
+        if (CanvasGroup* group = fail->FindComponentOrNull<CanvasGroup>("Button/RestartBtn"))
             _failRestartBtnAnim = Kept(TweenAlpha(group, 1.0f, 0.5f), Ease::Flash);
     }
 }
@@ -133,7 +128,7 @@ void MenuManager::InitSize() {
     const float c = std::min(w * 0.6333f, 684.0f);
     if (Node* content = _victoryContent.Resolve()) {
         if (auto* rect = content->GetComponent<UiRect>()) rect->SetSizeDelta({c, c * 0.7895f});
-        if (UiRect* title = Find<UiRect>(*content, "Title"))
+        if (UiRect* title = content->FindComponentOrNull<UiRect>("Title"))
             title->SetSizeDelta({std::min(w * 0.6981f, 754.0f), c * 0.4708f});
     }
 }

@@ -24,8 +24,7 @@ constexpr float kPanelSeconds = 0.5f;
 
 template <class T>
 T* Find(Node* root, const char* path) {
-    Node* n = root ? root->FindOrNull(path) : nullptr;
-    return n ? n->GetComponent<T>() : nullptr;
+    return root ? root->FindComponentOrNull<T>(path) : nullptr;
 }
 void Click() {
     if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCheckSound();
