@@ -117,3 +117,36 @@ TEST(Program, TheAutopilotPlaysLevelsAndTheInterstitialFollowsTheThirdStart) {
 
 }  // namespace
 }  // namespace plovane
+
+namespace plovane {
+namespace {
+
+// A failed level skipped through a rewarded advertisement of the sandbox network loads the next map.
+TEST(Program, AFailedLevelSkippedThroughARewardedAdLoadsTheNextMap) {
+    auto data = test::MakeTempDir("skip");
+    auto run = test::RunProgram({"--headless", "--stage", "rewarded-ad", "--data-dir", data.string(), "--events",
+                                 "--seed", "1", "--seconds", "20"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> order;
+    for (auto& e : run.Events()) {
+        std::string name = e["event"];
+        if (name == "level_failed" || name == "ad_shown" || name == "ad_closed" || name == "level_passed")
+            order.push_back(name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"level_failed", "ad_shown", "ad_closed", "level_passed"})) << run.out;
+    auto shown = run.FirstEvent("ad_shown");
+    EXPECT_EQ(shown["format"], "rewarded");
+    EXPECT_EQ(shown["reward"], "Skip");
+    EXPECT_EQ(run.FirstEvent("ad_closed")["earned"], true);
+    auto passed = run.FirstEvent("level_passed");
+    EXPECT_EQ(passed["skipped"], true);
+    std::string next = "Map" + std::to_string(passed["next_map"].get<int>());
+    int loadsOfNext = 0;
+    for (auto& e : run.Events())
+        if (e["event"] == "scene_loaded" && e["scene"] == next) ++loadsOfNext;
+    EXPECT_EQ(loadsOfNext, 1);
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace plovane
