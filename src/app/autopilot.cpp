@@ -1,5 +1,7 @@
 #include "app/autopilot.h"
 
+#include "app/pointer_tapper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,18 +24,8 @@ constexpr float kWallMargin = 0.12f;       // a top this far above the feet is a
 constexpr float kLookAhead = 2.2f;         // units along the run
 constexpr float kGapLookAhead = 1.4f;
 constexpr double kEndPanelWaitSeconds = 2.6;  // let the payout count up, or the restart unlock
-constexpr int kFramesBetweenTaps = 6;
 constexpr double kPanelRetapSeconds = 5;  // an end panel's button is pressed again only if nothing happened
 
-bool Active(Node* n) { return n && n->activeInHierarchy(); }
-
-Node* ActiveButtonIn(Node* root) {
-    if (!Active(root)) return nullptr;
-    if (auto* b = root->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable()) return root;
-    for (auto& c : root->children())
-        if (Node* found = ActiveButtonIn(c.get())) return found;
-    return nullptr;
-}
 
 bool IsSolidCourse(const Node& n) {
     return n.CompareTag("Floor") || n.CompareTag("Obstacle") || n.CompareTag("Victory") ||
@@ -53,19 +45,12 @@ Vec2 Autopilot::HoldPoint() const {
 }
 
 bool Autopilot::Tap(Node* button) {
-    if (!button) return false;
-    auto* rect = button->GetComponent<UiRect>();
-    if (!rect) return false;
-    if (engine_.time().frameCount() - lastTapFrame_ < kFramesBetweenTaps) return true;
-    Vec2 at = rect->WorldRect().center();
-    if (holding_) {
+    if (!button || !button->GetComponent<UiRect>()) return false;
+    if (holding_) {  // a tap lifts the finger that was building
         engine_.input().InjectRelease(holdPoint_);
         holding_ = false;
     }
-    engine_.input().InjectPress(at);
-    releaseAt_ = at;
-    lastTapFrame_ = engine_.time().frameCount();
-    return true;
+    return tapper_.Tap(button);
 }
 
 int Autopilot::BackpackPieces(Node& player) const {
@@ -75,32 +60,43 @@ int Autopilot::BackpackPieces(Node& player) const {
     return pieces;
 }
 
-std::optional<float> Autopilot::GroundAt(Scene& scene, Vec3 point) const {
+const std::vector<Autopilot::Ground>& Autopilot::GroundOf(Scene& scene) {
+    // The solid course stands still, so its footprints are read once per scene (a reload of the same
+    // map has the same course; a scene's address may be reused, its name says which course it is).
+    if (groundScene_ == scene.name()) return ground_;
+    groundScene_ = scene.name();
+    ground_.clear();
     Node* map = scene.FindOrNull("SceneMap");
-    if (!map) return std::nullopt;
-    std::optional<float> best;
+    if (!map) return ground_;
     auto visit = [&](auto& self, Node& n) -> void {
         if (!n.activeSelf()) return;
         if (auto* box = n.GetComponent<BoxCollider>(); box && !box->isTrigger() && IsSolidCourse(n)) {
             Vec3 c = box->centre(), h = box->size() * 0.5f;
-            float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f, top = -1e9f;
+            Ground g{1e9f, -1e9f, 1e9f, -1e9f, -1e9f};
             for (int i = 0; i < 8; ++i) {
                 Vec3 corner = n.TransformPoint({c.x + (i & 1 ? h.x : -h.x), c.y + (i & 2 ? h.y : -h.y),
                                                 c.z + (i & 4 ? h.z : -h.z)});
-                minX = std::min(minX, corner.x), maxX = std::max(maxX, corner.x);
-                minZ = std::min(minZ, corner.z), maxZ = std::max(maxZ, corner.z);
-                top = std::max(top, corner.y);
+                g.minX = std::min(g.minX, corner.x), g.maxX = std::max(g.maxX, corner.x);
+                g.minZ = std::min(g.minZ, corner.z), g.maxZ = std::max(g.maxZ, corner.z);
+                g.top = std::max(g.top, corner.y);
             }
-            if (point.x >= minX && point.x <= maxX && point.z >= minZ && point.z <= maxZ)
-                if (!best || top > *best) best = top;
+            ground_.push_back(g);
         }
         for (auto& child : n.children()) self(self, *child);
     };
     visit(visit, *map);
+    return ground_;
+}
+
+std::optional<float> Autopilot::GroundAt(Scene& scene, Vec3 point) {
+    std::optional<float> best;
+    for (const Ground& g : GroundOf(scene))
+        if (point.x >= g.minX && point.x <= g.maxX && point.z >= g.minZ && point.z <= g.maxZ)
+            if (!best || g.top > *best) best = g.top;
     return best;
 }
 
-bool Autopilot::WantsToBuild(Scene& scene, Node& player) const {
+bool Autopilot::WantsToBuild(Scene& scene, Node& player) {
     const Vec3 at = player.position();
     Vec3 forward = player.forward();
     forward.y = 0;
@@ -114,11 +110,7 @@ bool Autopilot::WantsToBuild(Scene& scene, Node& player) const {
 }
 
 void Autopilot::BeforeFrame() {
-    if (releaseAt_) {
-        engine_.input().InjectRelease(*releaseAt_);
-        releaseAt_.reset();
-        return;
-    }
+    if (tapper_.ReleasePending()) return;
     // An advertisement covers the game: watch it to the end, then close it like a finger would.
     if (AdOverlay::isShowing()) {
         if (AdOverlay::closeButtonShown() && !AdOverlay::autoClose()) AdOverlay::Close();
@@ -133,11 +125,11 @@ void Autopilot::BeforeFrame() {
     // Panels first: a tip, the end panels, the home screen's start button.
     if (Node* tip = canvas->FindOrNull("Tip"))
         for (auto& panel : tip->children())
-            if (Active(panel.get()) && Tap(ActiveButtonIn(panel.get()))) return;
+            if (IsActiveNode(panel.get()) && Tap(ActiveButtonIn(panel.get()))) return;
 
     for (const char* name : {"GameVictory", "GameOver"}) {
         Node* panel = canvas->FindOrNull(name);
-        if (!Active(panel)) continue;
+        if (!IsActiveNode(panel)) continue;
         if (panelSeen_ != name) {
             panelSeen_ = name;
             panelSince_ = now;
@@ -148,21 +140,19 @@ void Autopilot::BeforeFrame() {
         lastPanelTap_ = now;
         Node* button = nullptr;
         if (std::string(name) == "GameVictory") {
-            button = Active(panel->FindOrNull("Btn/NextBtn/NoButton")) ? panel->FindOrNull("Btn/NextBtn/NoButton")
+            button = IsActiveNode(panel->FindOrNull("Btn/NextBtn/NoButton")) ? panel->FindOrNull("Btn/NextBtn/NoButton")
                                                                         : panel->FindOrNull("Btn/NextBtn/GiftButton");
         } else {
             // Every other failure is skipped through a rewarded advertisement when one is ready.
-            Node* skip = panel->FindOrNull("Button/SkipBtn");
-            auto* skipButton = skip ? skip->GetComponent<Button>() : nullptr;
-            bool canSkip = skipButton && skipButton->isActiveAndEnabled() && skipButton->IsInteractable();
-            button = canSkip && failures_ % 2 == 1 ? skip : panel->FindOrNull("Button/RestartBtn");
+            Node* skip = ActiveButtonIn(panel->FindOrNull("Button/SkipBtn"));
+            button = skip && failures_ % 2 == 1 ? skip : panel->FindOrNull("Button/RestartBtn");
         }
         Tap(button);
         return;
     }
     panelSeen_.clear();
 
-    if (Node* start = canvas->FindOrNull("GamePlay/StartBtn"); Active(start)) {
+    if (Node* start = canvas->FindOrNull("GamePlay/StartBtn"); IsActiveNode(start)) {
         Tap(start);
         return;
     }

@@ -28,11 +28,11 @@ std::optional<double> ParseSeconds(const std::string& text) {
 }
 
 // Options without a value each set one flag.
-struct FlagSpec {
+struct FlagOption {
     const char* name;
     bool Options::*flag;
 };
-const FlagSpec kFlags[] = {
+const FlagOption kFlags[] = {
     {"--headless", &Options::headless}, {"--realtime", &Options::realtime},
     {"--autoplay", &Options::autoplay}, {"--events", &Options::events},
     {"--help", &Options::help},         {"--version", &Options::version},
@@ -41,9 +41,9 @@ const char* const kValueOptions[] = {"--levels",   "--seconds", "--seed",       
                                      "--settings", "--content", "--screenshot", "--at",
                                      "--stage"};  // --stage: the front end's block
 
-const FlagSpec* FindFlagOrNull(const std::string& name) {
-    for (const FlagSpec& spec : kFlags) {
-        if (name == spec.name) return &spec;
+const FlagOption* FindFlagOrNull(const std::string& name) {
+    for (const FlagOption& flag : kFlags) {
+        if (name == flag.name) return &flag;
     }
     return nullptr;
 }
@@ -102,7 +102,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (const FlagSpec* flag = FindFlagOrNull(name)) {
+        if (const FlagOption* flag = FindFlagOrNull(name)) {
             if (inlineValue) return Usage("option '" + name + "' takes no value");
             options.*(flag->flag) = true;
             continue;

@@ -91,19 +91,19 @@ const char* ApplyKey(SettingsFile& settings, const std::string& key, const nlohm
         settings.offline = value.get<bool>();
         return nullptr;
     }
-    for (const StringKey& spec : kStringKeys) {
-        if (key != spec.name) continue;
-        if (!value.is_string() || !spec.isValid(value.get<std::string>())) return spec.expected;
-        settings.*(spec.field) = value.get<std::string>();
+    for (const StringKey& entry : kStringKeys) {
+        if (key != entry.name) continue;
+        if (!value.is_string() || !entry.isValid(value.get<std::string>())) return entry.expected;
+        settings.*(entry.field) = value.get<std::string>();
         return nullptr;
     }
-    for (const NumberKey& spec : kNumberKeys) {
-        if (key != spec.name) continue;
-        if (!value.is_number()) return spec.expected;
+    for (const NumberKey& entry : kNumberKeys) {
+        if (key != entry.name) continue;
+        if (!value.is_number()) return entry.expected;
         const double number = value.get<double>();
-        if (number > spec.high || number < spec.low || (!spec.lowIncluded && number == spec.low))
-            return spec.expected;
-        settings.*(spec.field) = number;
+        if (number > entry.high || number < entry.low || (!entry.lowIncluded && number == entry.low))
+            return entry.expected;
+        settings.*(entry.field) = number;
         return nullptr;
     }
     return "unknown key";

@@ -7,34 +7,28 @@
 //                  (again until one has loaded), which shows a rewarded advertisement
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "app/pointer_tapper.h"
 
 namespace plovane {
 
 class Engine;
-class Node;
 
 class StagePilot {
   public:
     /// True for the names above.
     static bool IsStage(const std::string& name);
 
-    StagePilot(Engine& engine, std::string stage) : engine_(engine), stage_(std::move(stage)) {}
+    StagePilot(Engine& engine, std::string stage) : engine_(engine), tapper_(engine), stage_(std::move(stage)) {}
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
 
   private:
-    /// Press now, release next frame, at the centre of `button`; false when it has no rectangle.
-    bool Tap(Node* button);
-
     Engine& engine_;
+    PointerTapper tapper_;
     std::string stage_;
-    std::optional<Vec2> releaseAt_;
-    int64_t lastTapFrame_ = -100;
     bool done_ = false;     // the stage is reached: nothing more to do
     double failedAt_ = -1;  // unscaled seconds when the failure panel was first seen
 };

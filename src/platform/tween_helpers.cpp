@@ -163,4 +163,14 @@ TweenHandle TweenFill(Image* image, float end, float seconds) {
         [](Image& i, float v) { i.SetFillAmount(v); });
 }
 
+TweenHandle KeepForLater(TweenHandle tween, Ease ease) {
+    if (Tween* t = Engine::Current().tweens().Resolve(tween)) t->SetEase(ease).SetAutoKill(false).Pause();
+    return tween;
+}
+
+TweenHandle PulseForever(TweenHandle tween, Ease ease) {
+    if (Tween* t = Engine::Current().tweens().Resolve(tween)) t->SetEase(ease).SetLoops(-1, LoopType::Yoyo);
+    return tween;
+}
+
 }  // namespace plovane

@@ -8,6 +8,7 @@
 // screen pixels (z is ignored) and the local position is the pivot in the parent's rectangle.
 #pragma once
 
+#include "platform/ease.h"
 #include "platform/math.h"
 #include "platform/tween_handle.h"
 
@@ -42,5 +43,11 @@ TweenHandle TweenAlpha(CanvasGroup* group, float end, float seconds);
 TweenHandle TweenColor(Image* image, Color end, float seconds);
 /// Fill amount to `end` (0 … 1) over `seconds`.
 TweenHandle TweenFill(Image* image, float end, float seconds);
+
+/// A panel tween kept for later: given its ease, paused, not killed when it completes, so that the
+/// panel can play it forward on opening and backwards on closing.
+TweenHandle KeepForLater(TweenHandle tween, Ease ease);
+/// An idle pulse: given its ease, it goes to its end and back for ever (yoyo loops).
+TweenHandle PulseForever(TweenHandle tween, Ease ease);
 
 }  // namespace plovane

@@ -186,8 +186,7 @@ void GameManager::CreateMapData(bool isVictory) {
 
 void GameManager::InitMapData() {
     LocalData::GetCurMap();
-    if (LocalData::_passlevel.allMap.empty())
-        for (int m = 1; m <= LocalData::kMapCount; ++m) LocalData::_passlevel.allMap.push_back(m);
+    LocalData::FillEmptyAllMap();
 }
 
 int GameManager::RandomLevel() {

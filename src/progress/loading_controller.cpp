@@ -70,9 +70,7 @@ void LoadingController::StartClouds() {
     for (auto [cloud, drift] : {std::pair{_cloud1.Resolve(), kCloudDrift}, std::pair{_cloud2.Resolve(), -kCloudDrift}}) {
         if (!cloud) continue;
         Vec2 from = cloud->anchoredPosition();
-        TweenHandle drifting = TweenAnchoredPosition(cloud, {from.x + drift, from.y}, kCloudSeconds);
-        if (Tween* tween = Engine::Current().tweens().Resolve(drifting))
-            tween->SetEase(Ease::Flash).SetLoops(-1, LoopType::Yoyo);
+        PulseForever(TweenAnchoredPosition(cloud, {from.x + drift, from.y}, kCloudSeconds), Ease::Flash);
     }
 }
 
@@ -80,8 +78,7 @@ void LoadingController::StartScene() {
     LocalData::GetCurMap();
     LocalData::GetCurSkin();
     // Filled here, stored with the first passed level.
-    if (LocalData::_passlevel.allMap.empty())
-        for (int m = 1; m <= LocalData::kMapCount; ++m) LocalData::_passlevel.allMap.push_back(m);
+    LocalData::FillEmptyAllMap();
     StartRoutine(LoadScene("Map" + std::to_string(LocalData::curMap)));
 }
 

@@ -74,6 +74,11 @@ void LocalData::SetPassLevel() {
     Prefs::SetInt("CurLevel", curLevel);
 }
 
+void LocalData::FillEmptyAllMap() {
+    if (!_passlevel.allMap.empty()) return;
+    for (int m = 1; m <= kMapCount; ++m) _passlevel.allMap.push_back(m);
+}
+
 void LocalData::GetCurGameCount() { gameCount = Prefs::GetInt("GameCount", 0); }
 
 void LocalData::SetCurGameCount(int target) {

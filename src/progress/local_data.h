@@ -52,6 +52,8 @@ public:
     /// Records curMap as passed: removes its first occurrence from allMap, appends it to level, stores
     /// "PassLevel", then curLevel += 1 and stores "CurLevel".
     static void SetPassLevel();
+    /// Starts a cycle: an empty allMap gets the maps 1 … 75 in ascending order (not stored here).
+    static void FillEmptyAllMap();
 
     /// gameCount <- "GameCount" (default 0).
     static void GetCurGameCount();

@@ -30,14 +30,6 @@ constexpr int kPayoutSteps = 7;
 constexpr int kFlyingCoins = 5;
 
 Tween* Resolve(TweenHandle h) { return Engine::Current().tweens().Resolve(h); }
-/// A panel tween kept for later: paused, never killed by completing.
-TweenHandle Kept(TweenHandle h, Ease ease) {
-    if (Tween* t = Resolve(h)) t->SetEase(ease).SetAutoKill(false).Pause();
-    return h;
-}
-void Pulse(TweenHandle h, Ease ease) {
-    if (Tween* t = Resolve(h)) t->SetEase(ease).SetLoops(-1, LoopType::Yoyo);
-}
 }  // namespace
 
 void MenuManager::OnCreate() {
@@ -95,23 +87,23 @@ void MenuManager::InitAnim() {
     Node* victory = _victory.Resolve();
     Node* fail = _fail.Resolve();
     if (victory) {
-        if (Image* mask = victory->FindComponentOrNull<Image>("Mask")) _victoryMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (Image* mask = victory->FindComponentOrNull<Image>("Mask")) _victoryMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
         if (Node* content = _victoryContent.Resolve())
-            _victoryContentAnim = Kept(TweenScale(content, 1.0f, 0.75f), Ease::OutBack);
+            _victoryContentAnim = KeepForLater(TweenScale(content, 1.0f, 0.75f), Ease::OutBack);
         if (Node* ad = victory->FindOrNull("Btn/AdButton")) {
-            Pulse(TweenScale(ad, 1.15f, 0.5f), Ease::OutCubic);
-            _victoryAdBtnAnim = Kept(TweenLocalX(ad, 0, 0.75f), Ease::OutBack);
+            PulseForever(TweenScale(ad, 1.15f, 0.5f), Ease::OutCubic);
+            _victoryAdBtnAnim = KeepForLater(TweenLocalX(ad, 0, 0.75f), Ease::OutBack);
         }
-        if (Node* next = _victoryNextBtn.Resolve()) _victoryNextBtnAnim = Kept(TweenLocalX(next, 0, 0.75f), Ease::OutBack);
+        if (Node* next = _victoryNextBtn.Resolve()) _victoryNextBtnAnim = KeepForLater(TweenLocalX(next, 0, 0.75f), Ease::OutBack);
     }
     if (fail) {
-        if (Image* mask = fail->FindComponentOrNull<Image>("Mask")) _failMaskAnim = Kept(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (Image* mask = fail->FindComponentOrNull<Image>("Mask")) _failMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
         if (UiRect* title = fail->FindComponentOrNull<UiRect>("Title"))
-            _failTitleAnim = Kept(TweenAnchoredPosition(title, {0, 250}, 0.5f), Ease::OutBack);
-        if (Node* skip = fail->FindOrNull("Button/SkipBtn")) Pulse(TweenScale(skip, 1.15f, 0.5f), Ease::Linear);
-        if (Node* buttons = fail->FindOrNull("Button")) _failSkipBtnAnim = Kept(TweenScale(buttons, 1.0f, 0.5f), Ease::Linear);
+            _failTitleAnim = KeepForLater(TweenAnchoredPosition(title, {0, 250}, 0.5f), Ease::OutBack);
+        if (Node* skip = fail->FindOrNull("Button/SkipBtn")) PulseForever(TweenScale(skip, 1.15f, 0.5f), Ease::Linear);
+        if (Node* buttons = fail->FindOrNull("Button")) _failSkipBtnAnim = KeepForLater(TweenScale(buttons, 1.0f, 0.5f), Ease::Linear);
         if (CanvasGroup* group = fail->FindComponentOrNull<CanvasGroup>("Button/RestartBtn"))
-            _failRestartBtnAnim = Kept(TweenAlpha(group, 1.0f, 0.5f), Ease::Flash);
+            _failRestartBtnAnim = KeepForLater(TweenAlpha(group, 1.0f, 0.5f), Ease::Flash);
     }
 }
 
@@ -181,7 +173,6 @@ Routine MenuManager::HandleCoinAnim() {
 }
 
 void MenuManager::GameVictory(bool isBoxReward) {
-    if (_victory.Resolve() && _victory.Resolve()->activeSelf()) return;  // one panel per level
     AdLoad();
     if (GameManager* game = GameManager::instance.Resolve()) game->gamePlay = false;
     if ((LocalData::curLevel - 1) % 10 == 0) {

@@ -29,10 +29,6 @@ T* Find(Node* root, const char* path) {
 void Click() {
     if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCheckSound();
 }
-TweenHandle KeptPaused(TweenHandle h, Ease ease) {
-    if (Tween* t = Engine::Current().tweens().Resolve(h)) t->SetEase(ease).SetAutoKill(false).Pause();
-    return h;
-}
 }  // namespace
 
 void MenuManager::InitSetting() {
@@ -50,8 +46,8 @@ void MenuManager::InitSetting() {
     _settingSound = Find<Toggle>(plane, "Content/Sound");
     _settingHaptic = Find<Toggle>(plane, "Content/Haptic");
 
-    if (plane) _settingPlaneAnim = KeptPaused(TweenScale(plane, 1.0f, kPanelSeconds), Ease::OutBack);
-    if (Image* mask = _settingMask.Resolve()) _settingMaskAnim = KeptPaused(TweenAlpha(mask, 0.5f, kPanelSeconds), Ease::Linear);
+    if (plane) _settingPlaneAnim = KeepForLater(TweenScale(plane, 1.0f, kPanelSeconds), Ease::OutBack);
+    if (Image* mask = _settingMask.Resolve()) _settingMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, kPanelSeconds), Ease::Linear);
 
     // Align the toggles with the flags before any listener exists, so no handler runs.
     if (GameManager* game = GameManager::instance.Resolve()) {

@@ -11,12 +11,6 @@ namespace {
 
 using test::RunnerScene;
 
-Node* Tagged(RunnerScene& s, const char* name, const char* tag) {
-    Node* n = s.scene().CreateRoot(name);
-    n->SetTag(tag);
-    return n;
-}
-
 std::string LastPopupText() {
     const auto* popups = ObjectPool::Instance().PoolOrNull("AddStairNum");
     return popups && !popups->empty() ? popups->back().Resolve()->GetComponent<Text>()->text() : "";
@@ -32,7 +26,7 @@ TEST(PlayerContacts, StairPickupsFollowTheMultiplier) {
         RunnerScene s;
         s.Load();
         test::SetGiftBuff(s.player(), c.giftBuff);
-        Node* pickup = Tagged(s, "Pickup", "Stair");
+        Node* pickup = s.Tagged("Pickup", "Stair");
         Handle<Node> handle(pickup);
         s.player().OnTriggerEnter(*pickup);
         s.Frames(1);
@@ -46,7 +40,7 @@ TEST(PlayerContacts, StairPickupsFollowTheMultiplier) {
 TEST(PlayerContacts, ACoinFliesToTheCounterAndCountsOnceOnArrival) {
     RunnerScene s;
     s.Load();
-    Node* coin = Tagged(s, "CoinPickup", "Coin");
+    Node* coin = s.Tagged("CoinPickup", "Coin");
     coin->SetPosition({0, 1, 3});
     s.player().OnTriggerEnter(*coin);
     EXPECT_FALSE(coin->activeSelf()) << "deactivated at once, so the physics world reports it once";
@@ -61,7 +55,7 @@ TEST(PlayerContacts, AnObstacleEndsTheRunOnceAndVibratesOnlyWithHapticOn) {
     RunnerScene s;
     s.Load();
     s.PressStart();
-    Node* wall = Tagged(s, "Wall", "Obstacle");
+    Node* wall = s.Tagged("Wall", "Obstacle");
     int before = Vibration::count();
     s.player().OnContactBegin(*wall);
     EXPECT_FALSE(s.game().gamePlay);
@@ -77,7 +71,7 @@ TEST(PlayerContacts, AJumpPadReplacesTheVelocity) {
     RunnerScene s;
     s.Load();
     s.playerNode().GetComponent<RigidBody>()->SetVelocity({3, -2, 1});
-    s.player().OnContactBegin(*Tagged(s, "Pad", "JumpBed"));
+    s.player().OnContactBegin(*s.Tagged("Pad", "JumpBed"));
     Vec3 v = s.playerNode().GetComponent<RigidBody>()->velocity();
     EXPECT_FLOAT_EQ(v.x, 0);
     EXPECT_FLOAT_EQ(v.y, 16);
@@ -92,7 +86,7 @@ TEST(PlayerContacts, ATurnIgnoresASecondCornerAndEndsAQuarterTurnLater) {
     leftCorner->SetPosition({0, 0, 2});
     Node* left = leftCorner->CreateChild("Left");
     left->SetTag("RotateLeft");
-    Node* right = Tagged(s, "Right", "RotateRight");
+    Node* right = s.Tagged("Right", "RotateRight");
     s.player().OnTriggerEnter(*left);
     EXPECT_FALSE(left->activeSelf());
     EXPECT_TRUE(s.player().isRotating());
@@ -115,7 +109,7 @@ TEST(PlayerContacts, ATipFreezesRoutinesButTheArrowStillPulses) {
     s.Frames(4);  // a step is laid and its routine waits
     s.Release();
     s.Frames(1);
-    s.player().OnTriggerEnter(*Tagged(s, "Tip", "TipJump"));
+    s.player().OnTriggerEnter(*s.Tagged("Tip", "TipJump"));
     EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 0);
     Node* panel = s.scene().FindOrNull("Tip")->FindOrNull("TipJump");
     EXPECT_TRUE(panel->activeSelf());
@@ -172,7 +166,7 @@ TEST(PlayerBuffs, AddPutsTenToThirtyPiecesInTurnAndThePopupSettlesBack) {
 TEST(PlayerBuffs, AGiftGivesOneEffectAndIsDestroyed) {
     RunnerScene s;
     s.Load();
-    Node* gift = Tagged(s, "Gift", "Gift");
+    Node* gift = s.Tagged("Gift", "Gift");
     Handle<Node> handle(gift);
     s.player().OnTriggerEnter(*gift);
     s.Frames(1);

@@ -11,17 +11,11 @@ namespace {
 
 using test::RunnerScene;
 
-Node* Tagged(RunnerScene& s, Node* parent, const char* name, const char* tag) {
-    Node* n = parent ? parent->CreateChild(name) : s.scene().CreateRoot(name);
-    n->SetTag(tag);
-    return n;
-}
-
 TEST(PlayerVictory, TheFinishLineCountsOnceAndCompletesTheBar) {
     RunnerScene s;
     s.Load();
     s.PressStart();
-    Node* line = Tagged(s, nullptr, "Finish", "VictoryCollider");
+    Node* line = s.Tagged("Finish", "VictoryCollider");
     s.player().OnTriggerEnter(*line);
     EXPECT_TRUE(s.game().gameVictory);
     EXPECT_TRUE(s.game().isDone());
@@ -36,7 +30,7 @@ TEST(PlayerVictory, TheEndBoxZoneStopsTheRunAndTheBuild) {
     s.Load();
     s.PressStart();
     s.engine.time().SetTimeScale(2);
-    s.player().OnContactBegin(*Tagged(s, nullptr, "End", "VictoryEnd"));
+    s.player().OnContactBegin(*s.Tagged("End", "VictoryEnd"));
     EXPECT_TRUE(s.player().endReward());
     EXPECT_FALSE(s.game().gamePlay);
     EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1);
@@ -50,11 +44,11 @@ TEST(PlayerVictory, LandingRecordsTheLevelOnceAndOpensTheBoxOnlyAfterTheEndZone)
         for (int m = 1; m <= 75; ++m) LocalData::_passlevel.allMap.push_back(m);
         s.PressStart();
         Node* run = s.scene().CreateRoot("VictoryRun");
-        Node* platform = Tagged(s, run, "Platform", "Victory");
-        Node* second = Tagged(s, run, "Platform2", "Victory");
+        Node* platform = s.Tagged("Platform", "Victory", run);
+        Node* second = s.Tagged("Platform2", "Victory", run);
         Node* box = run->CreateChild("Box");
         box->AddComponent<Animator>(AnimatorDef{{{"open", "Open", ""}, {"closed", "", ""}}});
-        if (endZone) s.player().OnContactBegin(*Tagged(s, nullptr, "End", "VictoryEnd"));
+        if (endZone) s.player().OnContactBegin(*s.Tagged("End", "VictoryEnd"));
         s.player().OnContactBegin(*platform);
         EXPECT_EQ(LocalData::curLevel, 2);
         EXPECT_EQ(s.anim().state(), "dance");
@@ -74,7 +68,7 @@ TEST(PlayerVictory, TheOrbitTurnsBackAtEightyDegreesOfYaw) {
     s.Load();
     s.PressStart();
     Node* camera = s.playerNode().FindOrNull("MainCamera");
-    s.player().OnContactBegin(*Tagged(s, nullptr, "Platform", "Victory"));
+    s.player().OnContactBegin(*s.Tagged("Platform", "Victory"));
     // The landing puts the camera at the victory placement (yaw 180); count steps relative to it.
     camera->SetLocalEulerAngles({15, 0, 0});
     float previousYaw = 0;
@@ -105,10 +99,10 @@ TEST(PlayerVictory, ThePanelOpensTwoSecondsAfterLandingWithTheEndRewardOfThatMom
     Node* canvas = s.scene().FindOrNull("Canvas");
     auto* menu = canvas->AddComponent<MenuManager>();
     (void)menu;
-    s.player().OnContactBegin(*Tagged(s, nullptr, "Platform", "Victory"));
+    s.player().OnContactBegin(*s.Tagged("Platform", "Victory"));
     s.Frames(110);
     EXPECT_FALSE(MenuManager::UI.Resolve()->getCoinNum() > 0);
-    s.player().OnContactBegin(*Tagged(s, nullptr, "End", "VictoryEnd"));  // reached before the 2 s are over
+    s.player().OnContactBegin(*s.Tagged("End", "VictoryEnd"));  // reached before the 2 s are over
     s.Frames(12);
     int payout = MenuManager::UI.Resolve()->getCoinNum();
     EXPECT_GE(payout, 230) << "the box reward counts as it stands when the panel opens";

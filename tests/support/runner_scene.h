@@ -191,6 +191,12 @@ struct RunnerScene {
     void PressStart() {
         game().GamePlay();
     }
+    /// A new course node tagged `tag`, under `parent` or as a root.
+    Node* Tagged(const char* name, const char* tag, Node* parent = nullptr) {
+        Node* n = parent ? parent->CreateChild(name) : scene().CreateRoot(name);
+        n->SetTag(tag);
+        return n;
+    }
     void Hold(Vec2 at = {540, 1200}) { engine.input().InjectPress(at); }
     void Release(Vec2 at = {540, 1200}) { engine.input().InjectRelease(at); }
 };
