@@ -8,6 +8,14 @@
 #include "platform/toggle.h"
 #include "progress/game_manager.h"
 #include "progress/loading_controller.h"
+#include "platform/button.h"
+#include "platform/scroll_view.h"
+#include "platform/ui_rect.h"
+#include "rewards/reward_box.h"
+#include "rewards/reward_children.h"
+#include "rewards/reward_manager.h"
+#include "rewards/skin_controller.h"
+#include "rewards/skin_drag.h"
 #include "runner/knapsack_stair.h"
 #include "runner/object_rotate.h"
 #include "runner/player_manager.h"
@@ -137,6 +145,73 @@ void ReadToggleGroup(Node& node, const nlohmann::json&, ContentReader& r) {
     auto* group = node.AddComponent<ToggleGroup>();
     group->allowSwitchOff = r.Bool("allowSwitchOff", group->allowSwitchOff);
 }
+
+SkinType ReadSkinType(ContentReader& r, const char* key) {
+    return SkinType(r.Choice(key, int(SkinType::Role), {"Role", "Stair"}));
+}
+
+void ReadSkinController(Node& node, const nlohmann::json&, ContentReader& r) {
+    Handle<SkinController> shop(node.AddComponent<SkinController>());
+    r.Object("defaultSkinData", [&](ContentReader& d) {
+        d.ForEach("unLuckData", [&](const nlohmann::json& slot, const std::string&) {
+            if (!slot.is_number_integer() || slot.get<int64_t>() < 0 || slot.get<int64_t>() >= SkinData::kSlotsPerPage) {
+                d.Error("unLuckData", "slots are whole numbers 0 … 8");
+                return;
+            }
+            if (SkinController* s = shop.Resolve()) s->defaultSkinData.unLuckData.push_back(slot.get<int32_t>());
+        });
+    });
+    shop.Resolve()->skinType = ReadSkinType(r, "skinType");
+    for (const char* key : {"coin", "roleRect", "stairRect"})
+        if (!r.Has(key)) r.Error(key, "missing: the path of the node");
+    r.NodeRef("coin", [shop](Node& n) {
+        if (SkinController* s = shop.Resolve()) s->_coin = Handle<UiRect>(n.GetComponent<UiRect>());
+    });
+    r.NodeRef("roleRect", [shop](Node& n) {
+        if (SkinController* s = shop.Resolve()) s->_roleRect = Handle<ScrollView>(n.GetComponent<ScrollView>());
+    });
+    r.NodeRef("stairRect", [shop](Node& n) {
+        if (SkinController* s = shop.Resolve()) s->_stairRect = Handle<ScrollView>(n.GetComponent<ScrollView>());
+    });
+    r.NodeRef("openButton", [shop](Node& n) {
+        if (SkinController* s = shop.Resolve()) s->openButton = Handle<Button>(n.GetComponent<Button>());
+    });
+    r.NodeRef("backButton", [shop](Node& n) {
+        if (SkinController* s = shop.Resolve()) s->backButton = Handle<Button>(n.GetComponent<Button>());
+    });
+}
+
+void ReadSkinDrag(Node& node, const nlohmann::json&, ContentReader& r) {
+    Handle<SkinDrag> drag(node.AddComponent<SkinDrag>());
+    drag.Resolve()->skinType = ReadSkinType(r, "skinType");
+    if (!r.Has("currentIndex")) r.Error("currentIndex", "missing: the path of the page markers");
+    r.NodeRef("currentIndex", [drag](Node& n) {
+        if (SkinDrag* d = drag.Resolve()) d->currentIndex = Handle<Node>(&n);
+    });
+}
+
+void ReadRewardManager(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* room = node.AddComponent<RewardManager>();
+    room->rewardBtn = r.RequiredString("rewardBtn");
+    room->rewardRoleList = r.StringList("rewardRoleList");
+    room->rewardStairList = r.StringList("rewardStairList");
+    room->cardBest = r.String("cardBest");
+    room->cardNormal = r.String("cardNormal");
+}
+
+void ReadRewardChildren(Node& node, const nlohmann::json&, ContentReader& r) {
+    Handle<RewardChildren> children(node.AddComponent<RewardChildren>());
+    if (!r.Has("parentReward")) r.Error("parentReward", "missing: the path of the reward room's node");
+    r.NodeRef("parentReward", [children](Node& n) {
+        if (RewardChildren* c = children.Resolve()) c->parentReward = Handle<RewardManager>(n.GetComponent<RewardManager>());
+    });
+}
+
+void ReadRewardBox(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* box = node.AddComponent<RewardBox>();
+    box->type = RewardType(r.Choice("type", int(RewardType::Normal), {"Coin", "Role", "Stair", "Normal"}));
+    box->result = r.Int("result", 0);
+}
 }  // namespace
 
 void RegisterGameComponentReaders(ComponentReaders& readers) {
@@ -152,6 +227,11 @@ void RegisterGameComponentReaders(ComponentReaders& readers) {
     readers.Register("ParticleEffect", ReadParticleEffect);
     readers.Register("Toggle", ReadToggle);
     readers.Register("ToggleGroup", ReadToggleGroup);
+    readers.Register("SkinController", ReadSkinController);
+    readers.Register("SkinDrag", ReadSkinDrag);
+    readers.Register("RewardManager", ReadRewardManager);
+    readers.Register("RewardChildren", ReadRewardChildren);
+    readers.Register("RewardBox", ReadRewardBox);
 }
 
 ContentRequirements GameContentRequirements() {

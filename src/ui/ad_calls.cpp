@@ -22,4 +22,12 @@ void AdCalls::ShowInterstitial() {
     if (AdsManager* ads = AdsManager::instance.Resolve()) ads->ShowInterstitialAd();
 }
 
+void AdCalls::ShowBanner() {
+    if (AdsManager* ads = AdsManager::instance.Resolve()) ads->ShowBanner();
+}
+
+void AdCalls::HideBanner() {
+    if (AdsManager* ads = AdsManager::instance.Resolve()) ads->HideBanner();
+}
+
 }  // namespace plovane

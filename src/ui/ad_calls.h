@@ -13,6 +13,9 @@ struct AdCalls {
     /// The network in use holds an interstitial it can show.
     static bool InterstitialLoaded();
     static void ShowInterstitial();
+    /// The banner strip along the bottom edge (the skin shop hides it while it is open).
+    static void ShowBanner();
+    static void HideBanner();
 };
 
 }  // namespace plovane
