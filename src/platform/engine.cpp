@@ -69,7 +69,7 @@ void Engine::RemoveModule(EngineModule* module) {
 
 bool Engine::IsLive(const Node& node) const {
     Scene* scene = node.scene();
-    if (!scene || scene->isUnloading()) return false;
+    if (!scene || scene->isUnloading() || !scenes_) return false;  // no scenes: the engine is going
     return scene == scenes_->activeScene() || scene == &scenes_->persistentScene();
 }
 

@@ -14,8 +14,8 @@ SceneManager::SceneManager(Engine& engine)
 SceneManager::~SceneManager() {
     for (Scene* scene : {active_.get(), persistent_.get()}) {
         if (!scene) continue;
+        scene->_SetUnloading();  // teardown callbacks see its nodes as inactive, as on a scene load
         for (auto& root : scene->roots()) engine_._TearDown(*root);
-        scene->_SetUnloading();
     }
     active_.reset();
     persistent_.reset();

@@ -2,6 +2,7 @@
 // the coin counter, the victory, failure and settings panels.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -75,6 +76,9 @@ struct HudScene {
         return n->AddComponent<T>(std::forward<Args>(args)...);
     }
 
+    /// Runs after the HUD is built, before the controllers are added (a shop, a room).
+    std::function<void(Scene&, Node* canvas)> extraBuild;
+
     void Build(Scene& s) {
         ++loads;
         s.CreateRoot("SceneMap")->CreateChild("VictoryBox")->CreateChild("Progress");
@@ -114,13 +118,15 @@ struct HudScene {
         With<Button>(Ui(settings, "Plane/HomeBtn"));
         With<Button>(Ui(settings, "Plane/Content/Close"));
         for (const char* t : {"Music", "Sound", "Haptic"}) With<Toggle>(Ui(settings, std::string("Plane/Content/") + t));
+        if (extraBuild) extraBuild(s, canvas);
         canvas->AddComponent<MenuManager>();
         s.CreateRoot("Main")->AddComponent<GameManager>();
         if (!AudioManager::instance.IsValid()) {
             Node* audio = s.CreateRoot("Audio");
             auto* sound = audio->AddComponent<AudioManager>();
             for (auto [field, clip] : {std::pair{&AudioManager::background, "music"}, std::pair{&AudioManager::check, "check"},
-                                       std::pair{&AudioManager::coin, "coin"}, std::pair{&AudioManager::confetti, "confetti"}}) {
+                                       std::pair{&AudioManager::coin, "coin"}, std::pair{&AudioManager::confetti, "confetti"},
+                                       std::pair{&AudioManager::skin, "skin"}}) {
                 Node* n = audio->CreateChild(clip);
                 sound->*field = n->AddComponent<SoundSource>(SoundSourceDef{clip, 0.2f, std::string(clip) == "music", 1});
             }

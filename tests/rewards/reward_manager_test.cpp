@@ -1,0 +1,201 @@
+#include "rewards/reward_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "progress/local_data.h"
+#include "support/rewards_scene.h"
+
+namespace plovane {
+namespace {
+
+using test::RewardsScene;
+
+RewardBox* BoxOf(Node* n) { return n->GetComponent<RewardBox>(); }
+Node* BestBox(RewardsScene& h) {
+    for (Node* b : h.Boxes())
+        if (BoxOf(b)->type != RewardType::Normal) return b;
+    return nullptr;
+}
+std::vector<Node*> NormalBoxes(RewardsScene& h) {
+    std::vector<Node*> normal;
+    for (Node* b : h.Boxes())
+        if (BoxOf(b)->type == RewardType::Normal) normal.push_back(b);
+    return normal;
+}
+void Press(Node* box) { box->FindComponentOrNull<Button>("Btn")->Click(); }
+int KeysShown(RewardsScene& h) {
+    int shown = 0;
+    for (auto& key : h.Find("Reward/Plane/RewardContent/BestReward/RewardNum")->children()) shown += key->activeSelf();
+    return shown;
+}
+
+TEST(RewardManager, ShowingTheRoomFillsItWithOneBestBoxAndEightCoinBoxes) {
+    RewardsScene h;
+    h.Load();
+    h.OpenRoom();
+    ASSERT_EQ(h.Boxes().size(), 9u);
+    ASSERT_NE(BestBox(h), nullptr);
+    for (Node* b : NormalBoxes(h)) {
+        EXPECT_GE(BoxOf(b)->result, 100);
+        EXPECT_LT(BoxOf(b)->result, 200);
+        EXPECT_EQ(b->FindComponentOrNull<Image>("Coin/Content")->sprite(), "ui/card_normal");
+    }
+    EXPECT_EQ(NormalBoxes(h).size(), 8u);
+    h.Find("Reward/Plane")->SetActive(false);  // hiding it clears it
+    h.Frames(1);
+    EXPECT_TRUE(h.Boxes().empty());
+}
+
+TEST(RewardManager, TheBestBoxIsASkinOrCoinsAThirdEachAndCoinsForAFullyUnlockedKind) {
+    Random::Seed(7);
+    RewardsScene h;
+    h.Load();
+    for (bool allRolesOwned : {false, true}) {
+        if (allRolesOwned)
+            for (int i = 0; i < 18; ++i) LocalData::SetUnlockRoleSkin(0, i);
+        std::map<RewardType, int> seen;
+        const int fillings = 600;
+        for (int i = 0; i < fillings; ++i) {
+            h.room().ResetRewardList();
+            h.Frames(1);
+            h.room().InitReward();
+            seen[BoxOf(BestBox(h))->type] += 1;
+            if (BoxOf(BestBox(h))->type == RewardType::Stair) {
+                EXPECT_GE(BoxOf(BestBox(h))->result, 1);  // stair skin 0 is owned
+            }
+        }
+        h.Frames(1);
+        if (!allRolesOwned) {
+            for (RewardType t : {RewardType::Role, RewardType::Stair, RewardType::Coin}) EXPECT_NEAR(seen[t], fillings / 3, 50);
+        } else {
+            EXPECT_EQ(seen[RewardType::Role], 0);
+            EXPECT_NEAR(seen[RewardType::Coin], 2 * fillings / 3, 60);
+        }
+    }
+}
+
+TEST(RewardManager, KeysVanishFromTheLastAndRefillsLeadToOnlyTheContinueButton) {
+    RewardsScene h;
+    h.Load();
+    h.OpenRoom();
+    Node* ad = h.Find("Reward/Plane/Btn/Button/AdButton");
+    Node* cont = h.Find("Reward/Plane/Btn/Button/ContinueButton");
+    CanvasGroup* leave = h.Find("Reward/Plane/Btn/NoButton")->GetComponent<CanvasGroup>();
+    Node* keys = h.Find("Reward/Plane/RewardContent/BestReward/RewardNum");
+    std::vector<Node*> boxes = h.Boxes();
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            Press(boxes[size_t(round * 3 + k)]);
+            EXPECT_FALSE(keys->GetChildOrNull(2 - k)->activeSelf());
+            EXPECT_EQ(KeysShown(h), 2 - k);
+        }
+        h.Seconds(1.9f);  // the button bar grows in from 1.5 s after the last key
+        EXPECT_GT(h.Find("Reward/Plane/Btn")->localScale().x, 0.5f);
+        if (round < 2) {
+            EXPECT_TRUE(ad->activeSelf());
+            EXPECT_EQ(leave->alpha(), 0);
+            h.Seconds(2.6f);
+            EXPECT_NEAR(leave->alpha(), 1, 0.01);
+            h.room().GetMoreRewardNum();
+            EXPECT_EQ(KeysShown(h), 3);
+            h.Seconds(1);
+            EXPECT_NEAR(h.Find("Reward/Plane/Btn")->localScale().x, 0, 0.01);
+            EXPECT_TRUE(h.Find("Reward/Plane/RewardContent/Tips/Tip2")->activeSelf());
+        }
+    }
+    EXPECT_FALSE(ad->activeSelf());
+    EXPECT_FALSE(h.Find("Reward/Plane/Btn/NoButton")->activeSelf());
+    EXPECT_TRUE(cont->activeSelf());
+    EXPECT_EQ(h.room().openedCount(), 9);
+}
+
+TEST(RewardManager, ARefillDuringTheWaitKeepsTheLeaveButtonHidden) {
+    RewardsScene h;
+    h.Load();
+    h.OpenRoom();
+    for (int k = 0; k < 3; ++k) Press(h.Boxes()[size_t(k)]);
+    h.Seconds(2);
+    h.room().GetMoreRewardNum();
+    h.Seconds(3);
+    EXPECT_EQ(h.Find("Reward/Plane/Btn/NoButton")->GetComponent<CanvasGroup>()->alpha(), 0);
+}
+
+TEST(RewardManager, ABoxPaysThroughTheCounterAfterPointSixSecondsWithTheCueAtPointEight) {
+    RewardsScene h(50);
+    h.Load();
+    h.OpenRoom();
+    Node* box = NormalBoxes(h)[0];
+    const int amount = BoxOf(box)->result;
+    SoundSource* coin = h.audio().coin.Resolve();
+    const int cues = coin->playCount();
+    Press(box);
+    EXPECT_EQ(box->FindComponentOrNull<Text>("Coin/Content/Text")->text(), std::to_string(amount));
+    h.Seconds(0.55f);
+    EXPECT_EQ(h.room().owedCoins(), amount);
+    h.Seconds(0.1f);
+    EXPECT_EQ(h.room().owedCoins(), 0);
+    EXPECT_EQ(coin->playCount(), cues);
+    h.Seconds(0.2f);
+    EXPECT_EQ(coin->playCount(), cues + 1);
+    h.Seconds(1);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 50 + amount);
+}
+
+TEST(RewardManager, ASecondPressOnAnOpenedBoxSpendsNoKeyAndPaysNothing) {
+    RewardsScene h(0);
+    h.Load();
+    h.OpenRoom();
+    Node* box = NormalBoxes(h)[0];
+    Press(box);
+    h.Frames(5);
+    Press(box);  // its button is still shrinking
+    EXPECT_EQ(h.room().keysLeft(), 2);
+    EXPECT_EQ(h.room().openedCount(), 1);
+    h.Seconds(2);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", -1), BoxOf(box)->result);
+}
+
+TEST(RewardManager, ASkinWonInABoxIsOwnedAtOnceAndShownInTheShop) {
+    RewardsScene h;
+    h.Load();
+    h.OpenRoom();
+    // Make the best box a known skin: the eleventh stair skin (page 1, slot 1).
+    RewardBox* best = BoxOf(BestBox(h));
+    best->type = RewardType::Stair;
+    best->result = 10;
+    SoundSource* confetti = h.audio().confetti.Resolve();
+    const int cues = confetti->playCount();
+    Press(&best->node());
+    EXPECT_EQ(Prefs::GetString("Stair_1", ""), R"({"unLuckData":[1]})");
+    EXPECT_NE(std::find(LocalData::unlockStairSkin.begin(), LocalData::unlockStairSkin.end(), 10),
+              LocalData::unlockStairSkin.end());
+    EXPECT_TRUE(h.Unlocked(SkinType::Stair, 1, 1));
+    EXPECT_TRUE(best->node().FindOrNull("Skin/Content/Stair")->activeSelf());
+    EXPECT_TRUE(h.Find("Reward/Plane/RewardContent/BestReward/Content/Get")->activeSelf());
+    EXPECT_TRUE(h.Find("Reward/Plane/Effects/Confetti")->GetComponent<ParticleEffect>()->isPlaying());
+    EXPECT_EQ(confetti->playCount(), cues + 1);
+}
+
+TEST(RewardManager, CoinsOnTheirWayWhenTheSceneIsLeftAreCreditedOnce) {
+    RewardsScene h(10);
+    h.Load();
+    h.OpenRoom();
+    int won = 0;
+    for (Node* b : NormalBoxes(h)) {
+        if (won) break;
+        won = BoxOf(b)->result;
+        Press(b);
+    }
+    h.Seconds(0.3f);
+    h.room().BackHome();
+    h.Seconds(1);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 10 + won);
+    EXPECT_EQ(LocalData::coin, 10 + won);
+}
+
+}  // namespace
+}  // namespace plovane
