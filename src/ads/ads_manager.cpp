@@ -21,6 +21,17 @@ namespace {
 constexpr const char* kFirstNetworkLiteral = "AdMob";
 constexpr const char* kSecondNetworkLiteral = "穿山甲";
 constexpr const char* kGameName = "Plovane";
+
+/// The record's network member for this device's language, the only one besides "game" that the
+/// choice reads (the iOS members never are).
+struct NetworkMember {
+    const char* name;
+    std::optional<std::string> RequestData::*field;
+};
+NetworkMember NetworkMemberForLanguage() {
+    if (Config::languageIsChinese) return {"type_android_cn", &RequestData::type_android_cn};
+    return {"type_android_en", &RequestData::type_android_en};
+}
 }  // namespace
 
 AdsManager* AdsManager::CreateForGame(const AdsManagerDef& def) {
@@ -80,7 +91,8 @@ Routine AdsManager::SendRequest() {
         DefaultAdSetting();
         co_return;
     }
-    if (!RequestData::TryParse(response.body, requestData)) {
+    // A read member of another type makes the record unreadable; an unread one cannot decide anything.
+    if (!RequestData::TryParse(response.body, {"game", NetworkMemberForLanguage().name}, requestData)) {
         DefaultAdSetting();
         co_return;
     }
@@ -95,10 +107,7 @@ void AdsManager::DefaultAdSetting() {
 }
 
 void AdsManager::ServiceAdSetting() {
-    // The iOS fields are not read.
-    const auto& literal =
-        Config::languageIsChinese ? requestData.type_android_cn : requestData.type_android_en;
-    SwitchAdType(literal.value_or(""));
+    SwitchAdType((requestData.*NetworkMemberForLanguage().field).value_or(""));
 }
 
 void AdsManager::SwitchAdType(const std::string& adType) {

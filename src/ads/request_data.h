@@ -3,9 +3,12 @@
 // absent. The answer is untrusted: anything that is not such an object does not read as a record.
 #pragma once
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace plovane {
 
@@ -18,9 +21,12 @@ struct RequestData {
     std::optional<std::string> type_android_en;  // network literal, Android, any other language
 
     /// Reads `body` as the record into `out`. False, leaving `out` unchanged, when the body is not one
-    /// JSON object (empty, HTML, truncated, an array, invalid UTF-8…) or a field holds anything but a
-    /// string or null. Members with other names are ignored.
-    static bool TryParse(const std::string& body, RequestData& out) {
+    /// JSON object (empty, HTML, truncated, an array, invalid UTF-8…) or when one of `readMembers`, the
+    /// members the caller decides on, holds anything but a string or null. Any other member of another
+    /// type leaves its field absent, so a member nobody reads cannot change the outcome; members with
+    /// other names are ignored.
+    static bool TryParse(const std::string& body, std::initializer_list<std::string_view> readMembers,
+                         RequestData& out) {
         const nlohmann::json j = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
         if (!j.is_object()) return false;
         RequestData parsed;
@@ -31,8 +37,12 @@ struct RequestData {
                                    std::pair{"type_android_en", &RequestData::type_android_en}}) {
             auto it = j.find(name);
             if (it == j.end() || it->is_null()) continue;
-            if (!it->is_string()) return false;
-            parsed.*field = it->get<std::string>();
+            if (it->is_string()) {
+                parsed.*field = it->get<std::string>();
+                continue;
+            }
+            for (std::string_view read : readMembers)
+                if (read == name) return false;
         }
         out = std::move(parsed);
         return true;

@@ -19,25 +19,26 @@ namespace {
 
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-bool IsDigits(const std::string& text, size_t from = 0, size_t to = std::string::npos) {
-    to = std::min(to, text.size());
-    if (from >= to) return false;
-    for (size_t i = from; i < to; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-    }
-    return true;
+/// True when text[from, from + count) is count ASCII decimal digits.
+bool IsDigits(const std::string& text, size_t from, size_t count) {
+    if (from + count > text.size()) return false;
+    return std::all_of(text.begin() + from, text.begin() + from + count,
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
-/// "ca-app-pub-<publisher digits>/<unit digits>".
+/// "ca-app-pub-", the 16-digit publisher number, "/", the 10-digit ad-unit number: the network rejects
+/// every load of a unit of any other form, and the game would retry it every 5 s for ever.
 bool IsAdmobUnit(const std::string& text) {
     const std::string prefix = "ca-app-pub-";
-    const size_t slash = text.find('/');
-    return text.rfind(prefix, 0) == 0 && slash != std::string::npos && IsDigits(text, prefix.size(), slash) &&
-           IsDigits(text, slash + 1);
+    constexpr size_t kPublisherDigits = 16, kUnitDigits = 10;
+    return text.size() == prefix.size() + kPublisherDigits + 1 + kUnitDigits && text.rfind(prefix, 0) == 0 &&
+           IsDigits(text, prefix.size(), kPublisherDigits) && text[prefix.size() + kPublisherDigits] == '/' &&
+           IsDigits(text, prefix.size() + kPublisherDigits + 1, kUnitDigits);
 }
 
+/// Nine decimal digits, the form of the second network's slot codes.
 bool IsSlotCode(const std::string& text) {
-    return IsDigits(text);
+    return text.size() == 9 && IsDigits(text, 0, 9);
 }
 
 /// A host name or address: no scheme, path or space.
@@ -53,15 +54,19 @@ struct StringKey {
 };
 const StringKey kStringKeys[] = {
     {"admob_banner_unit", &SettingsFile::admobBannerUnit, IsAdmobUnit,
-     "expected an ad unit id like \"ca-app-pub-3940256099942544/6300978111\""},
+     "expected an ad unit id of \"ca-app-pub-\", 16 digits, \"/\" and 10 digits, like "
+     "\"ca-app-pub-3940256099942544/6300978111\""},
     {"admob_interstitial_unit", &SettingsFile::admobInterstitialUnit, IsAdmobUnit,
-     "expected an ad unit id like \"ca-app-pub-3940256099942544/1033173712\""},
+     "expected an ad unit id of \"ca-app-pub-\", 16 digits, \"/\" and 10 digits, like "
+     "\"ca-app-pub-3940256099942544/1033173712\""},
     {"admob_rewarded_unit", &SettingsFile::admobRewardedUnit, IsAdmobUnit,
-     "expected an ad unit id like \"ca-app-pub-3940256099942544/5224354917\""},
-    {"pangle_banner_code", &SettingsFile::pangleBannerCode, IsSlotCode, "expected a slot code of digits"},
-    {"pangle_rewarded_code", &SettingsFile::pangleRewardedCode, IsSlotCode, "expected a slot code of digits"},
+     "expected an ad unit id of \"ca-app-pub-\", 16 digits, \"/\" and 10 digits, like "
+     "\"ca-app-pub-3940256099942544/5224354917\""},
+    {"pangle_banner_code", &SettingsFile::pangleBannerCode, IsSlotCode, "expected a slot code of 9 digits"},
+    {"pangle_rewarded_code", &SettingsFile::pangleRewardedCode, IsSlotCode,
+     "expected a slot code of 9 digits"},
     {"pangle_fullscreen_code", &SettingsFile::pangleFullscreenCode, IsSlotCode,
-     "expected a slot code of digits"},
+     "expected a slot code of 9 digits"},
 };
 
 struct NumberKey {

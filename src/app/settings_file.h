@@ -11,11 +11,11 @@ namespace plovane {
 struct SettingsFile {
     std::optional<std::string> adConfigHost;  // none: the ad-configuration request fails as offline
     double adConfigTimeoutSeconds = 10;       // > 0
-    // The first network's ad units ("ca-app-pub-<digits>/<digits>"); sandbox units by default.
+    // The first network's ad units ("ca-app-pub-<16 digits>/<10 digits>"); sandbox units by default.
     std::string admobBannerUnit = "ca-app-pub-3940256099942544/6300978111";
     std::string admobInterstitialUnit = "ca-app-pub-3940256099942544/1033173712";
     std::string admobRewardedUnit = "ca-app-pub-3940256099942544/5224354917";
-    // The second network's slot codes (digits); sandbox codes by default.
+    // The second network's slot codes (9 digits); sandbox codes by default.
     std::string pangleBannerCode = "945000001";
     std::string pangleRewardedCode = "945000002";
     std::string pangleFullscreenCode = "945000003";

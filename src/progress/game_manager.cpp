@@ -89,14 +89,15 @@ void GameManager::SetSceneStair() {
     }
 }
 
-void GameManager::SetStripSlot(int slot, const std::string& sprite, int number, bool showNumber) {
+void GameManager::SetStripSlot(int slot, const std::string& sprite, int number,
+                               std::optional<bool> showNumber) {
     Node* strip = _gameLevel.Resolve();
     Node* node = strip ? strip->GetChildOrNull(slot) : nullptr;
     if (!node) return;
     if (auto* image = node->GetComponent<Image>()) image->SetSprite(sprite);
     if (Node* text = node->FindOrNull("Text")) {
         SetText(text, std::to_string(number));
-        text->SetActive(showNumber);
+        if (showNumber) text->SetActive(*showNumber);
     }
 }
 
@@ -108,16 +109,18 @@ void GameManager::InitLevel() {
     }
     Node* strip = _gameLevel.Resolve();
     const int slots = strip ? strip->childCount() : 0;
+    // From level 3 on, the three slots from the current level switch their "Text": on for a number, off
+    // for a gift picture. Every other slot keeps the state the scene gave it.
     if (level == 1) {
-        SetStripSlot(0, curLevelSprite, 1, true);
-        for (int k = 1; k < slots; ++k) SetStripSlot(k, soonLevelSprite, k + 1, true);
+        SetStripSlot(0, curLevelSprite, 1, std::nullopt);
+        for (int k = 1; k < slots; ++k) SetStripSlot(k, soonLevelSprite, k + 1, std::nullopt);
     } else if (level == 2) {
-        SetStripSlot(0, doneLevelSprite, 1, true);
-        SetStripSlot(1, curLevelSprite, 2, true);
-        for (int k = 2; k < slots; ++k) SetStripSlot(k, soonLevelSprite, k + 1, true);
+        SetStripSlot(0, doneLevelSprite, 1, std::nullopt);
+        SetStripSlot(1, curLevelSprite, 2, std::nullopt);
+        for (int k = 2; k < slots; ++k) SetStripSlot(k, soonLevelSprite, k + 1, std::nullopt);
     } else {
-        SetStripSlot(0, doneLevelSprite, level - 2, true);
-        SetStripSlot(1, doneLevelSprite, level - 1, true);
+        SetStripSlot(0, doneLevelSprite, level - 2, std::nullopt);
+        SetStripSlot(1, doneLevelSprite, level - 1, std::nullopt);
         for (int k = 2; k <= 4; ++k) {
             int n = level + (k - 2);
             bool gift = n % 10 == 0;  // every tenth level is a gift level: its picture stands alone

@@ -4,6 +4,7 @@
 // passed, and loads map scenes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ private:
     void GetSceneStair();
     void InitMapData();
     int RandomLevel();
-    void SetStripSlot(int slot, const std::string& sprite, int number, bool showNumber);
+    /// Gives strip slot `slot` its sprite and number; sets its "Text" active when showNumber holds a value.
+    void SetStripSlot(int slot, const std::string& sprite, int number, std::optional<bool> showNumber);
 
     Handle<Node> _canvas;
     Handle<Node> _gamePlay;

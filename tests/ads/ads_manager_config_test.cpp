@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,16 @@ struct ConfigFixture : test::AdsFixture {
 
 constexpr const char* kPath = "/q5/sqzhuhkz/648";
 
+/// The field of `record` that the answer's member `name` fills.
+const std::optional<std::string>& Field(const RequestData& record, const std::string& name) {
+    if (name == "id") return record.id;
+    if (name == "game") return record.game;
+    if (name == "type_ios_cn") return record.type_ios_cn;
+    if (name == "type_android_cn") return record.type_android_cn;
+    if (name == "type_ios_en") return record.type_ios_en;
+    return record.type_android_en;
+}
+
 struct Answer {
     const char* name;
     int status;
@@ -86,10 +97,6 @@ TEST(AdsManagerConfiguration, ChoosesTheNetworkFromTheServiceAnswer) {
         {"truncated record", 200, R"({"game":"Plovane","type_android_en":"穿山)", false, ADType::Admob},
         {"an array holding the record", 200, "[" + english + "]", false, ADType::Admob},
         {"a bare string", 200, R"("穿山甲")", false, ADType::Admob},
-        {"a number where a string belongs", 200, R"({"id":7,"game":"Plovane","type_android_en":"穿山甲"})",
-         false, ADType::Admob},
-        {"a list where a string belongs", 200, R"({"game":["Plovane"],"type_android_en":"穿山甲"})", false,
-         ADType::Admob},
         {"invalid UTF-8", 200, "{\"game\":\"Plovane\",\"id\":\"\xff\xfe\",\"type_android_en\":\"穿山甲\"}",
          false, ADType::Admob},
         {"trailing garbage", 200, english + "<!-- proxy -->", false, ADType::Admob},
@@ -114,6 +121,58 @@ TEST(AdsManagerConfiguration, ChoosesTheNetworkFromTheServiceAnswer) {
         EXPECT_EQ(fx.second->rewardVideoLoadCount(), a.network == ADType::Pangle ? 1 : 0);
         fx.Frames(30);
         EXPECT_EQ(server.requestCount(), 1) << "one request per process";
+    }
+}
+
+TEST(AdsManagerConfiguration, OnlyTheMembersItReadsDecideWhateverTheOthersHold) {
+    // A record that names the second network for either language; one member at a time is replaced by
+    // a value of each JSON type but string and null.
+    const nlohmann::json base = {
+        {"id", "7"}, {"game", "Plovane"}, {"type_android_cn", "穿山甲"}, {"type_android_en", "穿山甲"}};
+    const nlohmann::json wrongTypes[] = {7, nlohmann::json::object({{"穿山甲", "穿山甲"}}),
+                                         nlohmann::json::array({"穿山甲"}), true};
+    struct Member {
+        const char* name;
+        bool chinese;
+        bool read;  // the choice reads it on this device
+    };
+    const Member members[] = {
+        {"id", false, false},
+        {"type_ios_cn", false, false},
+        {"type_ios_en", false, false},
+        {"type_android_cn", false, false},
+        {"id", true, false},
+        {"type_ios_cn", true, false},
+        {"type_ios_en", true, false},
+        {"type_android_en", true, false},
+        {"game", false, true},
+        {"game", true, true},
+        {"type_android_en", false, true},
+        {"type_android_cn", true, true},
+    };
+    for (const Member& m : members) {
+        for (const nlohmann::json& value : wrongTypes) {
+            nlohmann::json record = base;
+            record[m.name] = value;
+            SCOPED_TRACE(std::string(m.chinese ? "Chinese device, " : "other device, ") + record.dump());
+            ScopedLocale locale(m.chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+            test::LoopbackServer server;
+            server.Answer(kPath, 200, record.dump());
+            server.Listen();
+            ConfigFixture fx;
+            fx.Settle("127.0.0.1", server.port());
+            // An unread member leaves the choice to "game" and the language's member; a read one of the
+            // wrong type makes the record unreadable, and unreadable means the first network.
+            EXPECT_EQ(fx.ads->useAdType, m.read ? ADType::Admob : ADType::Pangle);
+            EXPECT_EQ(fx.first->initializeCount(), m.read ? 1 : 0);
+            EXPECT_EQ(fx.second->rewardVideoLoadCount(), m.read ? 0 : 1);
+            // An unreadable record is not kept; a kept one holds the strings, and the odd member absent.
+            const RequestData& kept = fx.ads->lastRequestData();
+            EXPECT_EQ(kept.game, m.read ? std::nullopt : std::optional<std::string>("Plovane"));
+            if (!m.read) {
+                EXPECT_FALSE(Field(kept, m.name)) << m.name;
+            }
+        }
     }
 }
 

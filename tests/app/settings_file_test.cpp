@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace plovane {
 namespace {
@@ -83,16 +84,6 @@ TEST(SettingsFile, RefusesABadFileNamingTheFileAndTheKey) {
          "settings.json: key 'ad_config_host': expected a host name"},
         {R"({"offline": "yes"})", "settings.json: key 'offline': expected true or false"},
         {R"({"offline": 1})", "settings.json: key 'offline': expected true or false"},
-        {R"({"admob_banner_unit": "banner"})",
-         "settings.json: key 'admob_banner_unit': expected an ad unit id like "
-         "\"ca-app-pub-3940256099942544/6300978111\""},
-        {R"({"admob_rewarded_unit": "ca-app-pub-3940256099942544"})",
-         "settings.json: key 'admob_rewarded_unit': expected an ad unit id like "
-         "\"ca-app-pub-3940256099942544/5224354917\""},
-        {R"({"pangle_rewarded_code": 945000002})",
-         "settings.json: key 'pangle_rewarded_code': expected a slot code of digits"},
-        {R"({"pangle_banner_code": "94500x"})",
-         "settings.json: key 'pangle_banner_code': expected a slot code of digits"},
         {R"({"offline": false, "sandbox_filll": 1})", "settings.json: key 'sandbox_filll': unknown key"},
         {R"([1, 2])", "settings.json: expected a JSON object of settings"},
         {R"("offline")", "settings.json: expected a JSON object of settings"},
@@ -103,6 +94,75 @@ TEST(SettingsFile, RefusesABadFileNamingTheFileAndTheKey) {
         EXPECT_FALSE(ParseSettingsFile(c.text, "settings.json", &error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(SettingsFile, TakesOnlyAdIdsOfTheFormTheNetworksHandOut) {
+    // The first network's units: "ca-app-pub-", 16 digits, "/", 10 digits; the second's slot codes: 9 digits.
+    const char* units[] = {"admob_banner_unit", "admob_interstitial_unit", "admob_rewarded_unit"};
+    const char* codes[] = {"pangle_banner_code", "pangle_rewarded_code", "pangle_fullscreen_code"};
+    struct Id {
+        nlohmann::json value;
+        bool wellFormed;
+    };
+    const Id unitIds[] = {
+        {"ca-app-pub-1234567890123456/1234567890", true},
+        {"ca-app-pub-0000000000000000/0000000000", true},
+        {"ca-app-pub-1/2", false},
+        {"ca-app-pub-123456789012345/1234567890", false},    // 15-digit publisher
+        {"ca-app-pub-12345678901234567/1234567890", false},  // 17-digit publisher
+        {"ca-app-pub-1234567890123456/123456789", false},    // 9-digit unit
+        {"ca-app-pub-1234567890123456/12345678901", false},  // 11-digit unit
+        {"ca-app-pub-1234567890123456~1234567890", false},   // an app id, not a unit
+        {"ca-app-pub-1234567890123456/1234567890 ", false},
+        {" ca-app-pub-1234567890123456/1234567890", false},
+        {"CA-APP-PUB-1234567890123456/1234567890", false},
+        {"ca-app-pub-123456789012345x/1234567890", false},
+        {"ca-app-pub-1234567890123456/1234567890/1", false},
+        {"ca-app-pub-3940256099942544", false},
+        {"", false},
+        {1234567890, false},
+    };
+    const Id codeIds[] = {
+        {"945000001", true},   {"000000000", true},  {"94500000", false},
+        {"9450000001", false}, {"94500000x", false}, {" 94500000", false},
+        {"945000001 ", false}, {"-94500001", false}, {"９４５０００００１", false},  // full-width digits
+        {"", false},           {945000001, false},
+    };
+    auto check = [](const char* key, const Id& id, const std::string& expected) {
+        const nlohmann::json file = {{key, id.value}};
+        SCOPED_TRACE(file.dump());
+        std::string error;
+        const auto settings = ParseSettingsFile(file.dump(), "settings.json", &error);
+        if (id.wellFormed) {
+            EXPECT_TRUE(settings) << error;
+        } else {
+            EXPECT_FALSE(settings);
+            const std::string start = "settings.json: key '" + std::string(key) + "': " + expected;
+            EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+        }
+    };
+    for (const char* key : units) {
+        for (const Id& id : unitIds)
+            check(key, id,
+                  "expected an ad unit id of \"ca-app-pub-\", 16 digits, \"/\" and 10 digits, like ");
+    }
+    for (const char* key : codes) {
+        for (const Id& id : codeIds) check(key, id, "expected a slot code of 9 digits");
+    }
+}
+
+TEST(SettingsFile, TheSandboxDefaultIdsPassTheirOwnCheck) {
+    const SettingsFile defaults;
+    const nlohmann::json file = {
+        {"admob_banner_unit", defaults.admobBannerUnit},
+        {"admob_interstitial_unit", defaults.admobInterstitialUnit},
+        {"admob_rewarded_unit", defaults.admobRewardedUnit},
+        {"pangle_banner_code", defaults.pangleBannerCode},
+        {"pangle_rewarded_code", defaults.pangleRewardedCode},
+        {"pangle_fullscreen_code", defaults.pangleFullscreenCode},
+    };
+    std::string error;
+    EXPECT_TRUE(ParseSettingsFile(file.dump(), "settings.json", &error)) << error;
 }
 
 TEST(SettingsFile, PlacesAJsonSyntaxErrorByLineAndColumn) {

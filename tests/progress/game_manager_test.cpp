@@ -20,7 +20,8 @@ struct MapScene {
     Node* strip = nullptr;
     Node* player = nullptr;
 
-    explicit MapScene(int curMap, int curLevel) {
+    /// textsActive: the state every strip slot's "Text" starts in, as the scene gives it.
+    explicit MapScene(int curMap, int curLevel, bool textsActive = true) {
         Prefs::Attach(nullptr);
         Prefs::ResetMemory();
         LocalData::ResetForTests();
@@ -45,7 +46,9 @@ struct MapScene {
         for (int k = 0; k < 5; ++k) {
             Node* slot = strip->CreateChild("Slot");
             slot->AddComponent<Image>();
-            slot->CreateChild("Text")->AddComponent<Text>();
+            Node* text = slot->CreateChild("Text");
+            text->AddComponent<Text>();
+            text->SetActive(textsActive);
         }
         Node* process = canvas->CreateChild("GameProcess");
         process->SetActive(false);
@@ -88,6 +91,22 @@ TEST(GameManager, FillsTheLevelStripByLevel) {
                    Case{10, "done:8 done:9 curGift:- soon:11 soon:12"},
                    Case{11, "done:9 done:10 cur:11 soon:12 soon:13"}}) {
         MapScene m(3, c.level);
+        EXPECT_EQ(m.Strip(), c.strip) << "level " << c.level;
+    }
+}
+
+TEST(GameManager, TurnsTheStripTextsOnOnlyForTheSlotsFromTheCurrentLevel) {
+    // Texts that the scene left inactive: levels 1 and 2 leave every one alone; from level 3 on, the
+    // three slots from the current level show their numbers, and a gift level's stays hidden.
+    struct Case {
+        int level;
+        const char* strip;
+    };
+    for (Case c :
+         {Case{1, "cur:- soon:- soon:- soon:- soon:-"}, Case{2, "done:- cur:- soon:- soon:- soon:-"},
+          Case{3, "done:- done:- cur:3 soon:4 soon:5"}, Case{8, "done:- done:- cur:8 soon:9 soonGift:-"},
+          Case{11, "done:- done:- cur:11 soon:12 soon:13"}}) {
+        MapScene m(3, c.level, /*textsActive=*/false);
         EXPECT_EQ(m.Strip(), c.strip) << "level " << c.level;
     }
 }
