@@ -127,6 +127,9 @@ void Autopilot::BeforeFrame() {
         for (auto& panel : tip->children())
             if (IsActiveNode(panel.get()) && Tap(ActiveButtonIn(panel.get()))) return;
 
+    if (PlayRewardRoom(*canvas, now)) return;
+    if (PlaySkinShop(*scene, *canvas, now)) return;
+
     for (const char* name : {"GameVictory", "GameOver"}) {
         Node* panel = canvas->FindOrNull(name);
         if (!IsActiveNode(panel)) continue;

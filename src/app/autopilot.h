@@ -3,7 +3,10 @@
 // releases at screen points, which the event system and the player controller then handle exactly as
 // a finger. It presses start, holds to climb walls and bridge gaps while the backpack allows, closes
 // tips, climbs on the victory run, and presses next; after a failure it presses restart, or, every
-// other time a rewarded advertisement is ready, skip.
+// other time a rewarded advertisement is ready, skip. On gift levels it opens the boxes of the reward
+// room, takes more keys when a rewarded advertisement is ready, and leaves; on the home screen, holding
+// 5000 coins or more, it opens the skin shop, runs a draw on a page with a locked slot, selects the
+// skin it won and closes the shop (autopilot_rewards.cpp).
 #pragma once
 
 #include <optional>
@@ -41,6 +44,10 @@ private:
     int BackpackPieces(Node& player) const;
     /// A point of the screen that no UI covers, for holding.
     Vec2 HoldPoint() const;
+    /// The reward room, while it is shown: true when this frame is spent on it.
+    bool PlayRewardRoom(Node& canvas, double now);
+    /// The skin shop, from the home screen: true when this frame is spent on it.
+    bool PlaySkinShop(Scene& scene, Node& canvas, double now);
 
     Engine& engine_;
     PointerTapper tapper_;
@@ -51,7 +58,15 @@ private:
     std::string panelSeen_;      // the end panel open since panelSince_
     double panelSince_ = 0;      // unscaled seconds
     double lastPanelTap_ = -100;  // unscaled seconds
-    int failures_ = 0;  // failure panels seen; the first, third … are skipped through an advertisement
+    int failures_ = 0;
+    // Reward room and skin shop.
+    double roomWaitUntil_ = 0;   // unscaled seconds: the next press in the room waits for this
+    int roomRefills_ = 0;        // more-keys advertisements taken in this visit
+    const Scene* shopScene_ = nullptr;  // the scene whose shop was visited (one visit a scene)
+    int shopStep_ = 0;           // 0 closed, 1 open and settling, 2 drawing, 3 selecting, 4 closing
+    double shopWaitUntil_ = 0;
+    int shopPage_ = -1;          // page of the list in front the draw runs on
+    std::vector<bool> shopLocked_;  // that page's slots locked before the draw  // failure panels seen; the first, third … are skipped through an advertisement
 };
 
 }  // namespace plovane

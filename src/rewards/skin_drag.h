@@ -34,6 +34,7 @@ public:
     // Read by tests.
     const std::vector<float>& pageValues() const { return _listPageValue; }
     float targetPosition() const { return _targetPos; }
+    float endDragPosition() const { return _endDragPos; }
     bool isDrag() const { return _isDrag; }
 
 private:
