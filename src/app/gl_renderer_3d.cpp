@@ -7,6 +7,7 @@
 #include "app/gl_renderer.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
+#include "platform/canvas.h"
 #include "platform/mesh_renderer.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -190,9 +191,11 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
     haveCamera_ = true;
     fogColor_ = active.sky().bottom;
 
+    _CollectModelViewTargets(active, persistent);
     for (const Scene* scene : {&active, &persistent})
         for (auto& root : scene->roots())
-            if (root->activeSelf()) _CollectSolids(*root, Mat4{}, -1, nullptr);
+            if (root->activeSelf() && !_IsModelViewTarget(*root))
+                _CollectSolids(*root, Mat4{}, -1, nullptr, false);
 
     _DrawCollected();
 }
@@ -220,7 +223,7 @@ void GlRenderer::_DrawCollected() {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose) {
+Mat4 GlRenderer::_DrawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose) {
     Mat4 world = parentWorld * Mat4::TRS(node.localPosition(), node.localRotation(), node.localScale());
     const Animator* own = node.GetComponent<Animator>();
     if (own && own->enabled())
@@ -228,13 +231,21 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
     else
         own = nullptr;
     if (pose) world = world * _PoseOffset(*pose, node, own != nullptr);
+    return world;
+}
+
+void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
+                                bool underScreenCanvas) {
+    Mat4 world = _DrawnWorld(node, parentWorld, pose);
     if (node.CompareTag("Player")) {
         players_.push_back({world.TransformPoint({0, 0, 0})});
         player = int(players_.size()) - 1;
     }
+    if (const Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+        underScreenCanvas = !canvas->worldSpace();
     for (auto& component : node.components()) {
         if (auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            if (effect->enabled() && effect->isPlaying())
+            if (effect->enabled() && effect->isPlaying() && !underScreenCanvas)
                 bursts_.push_back({world.column(3), effect->def(), effect->playSeconds(), effect->key()});
             continue;
         }
@@ -248,8 +259,9 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
         float r = half.Length();
         float slopeY = std::sqrt(1 + tanHalfFovY_ * tanHalfFovY_),
               slopeX = std::sqrt(1 + tanHalfFovX_ * tanHalfFovX_);
-        if (c.z + r < near_ || c.z - r > far_ || (std::abs(c.y) - c.z * tanHalfFovY_) / slopeY > r ||
-            (std::abs(c.x) - c.z * tanHalfFovX_) / slopeX > r)
+        if (cullToView_ &&
+            (c.z + r < near_ || c.z - r > far_ || (std::abs(c.y) - c.z * tanHalfFovY_) / slopeY > r ||
+             (std::abs(c.x) - c.z * tanHalfFovX_) / slopeX > r))
             continue;
         Solid s{&_MeshFor(mesh->shape(), mesh->size()),
                 model,
@@ -266,7 +278,8 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
         solids_.push_back(s);
     }
     for (auto& child : node.children())
-        if (child->activeSelf()) _CollectSolids(*child, world, player, pose);
+        if (child->activeSelf() && !_IsModelViewTarget(*child))
+            _CollectSolids(*child, world, player, pose, underScreenCanvas);
 }
 
 void GlRenderer::_DrawSolids(size_t begin, size_t end) {
