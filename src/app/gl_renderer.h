@@ -186,12 +186,13 @@ class GlRenderer : public Renderer {
     Vec2 screen_;
     bool haveCamera_ = false;
     Mat4 view_, viewProjection_;
+    Vec3 toLight_{0, 1, 0};  // unit, towards the sun
     Color fogColor_;
     float tanHalfFovY_ = 0, tanHalfFovX_ = 0, near_ = 0, far_ = 0;
     std::vector<Solid> solids_;
     std::vector<Player> players_;
     std::vector<Burst> bursts_;
-    bool cullToView_ = true;                   // _CollectSolids drops solids outside the view
+    bool cullToView_ = true;                     // _CollectSolids drops solids outside the view
     std::vector<const Node*> modelViewTargets_;  // not drawn by the main camera
     std::vector<ParticleVertex> particleVertices_;
     float adCountdownSeconds_ = 0;  // the full-screen ad's countdown length, as far as seen

@@ -106,6 +106,11 @@ void NormalMatrix(const Mat4& model, float out[9]) {
         out[c * 3] = cols[c].x, out[c * 3 + 1] = cols[c].y, out[c * 3 + 2] = cols[c].z;
 }
 
+/// The sun stands as a default scene light does: 50° down, turned 30° to the left.
+Vec3 SunToLight() {
+    return -(Quat::Euler({50, -30, 0}) * Vec3{0, 0, 1});
+}
+
 Vec3 Abs(Vec3 a) {
     return {std::abs(a.x), std::abs(a.y), std::abs(a.z)};
 }
@@ -179,6 +184,7 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
     players_.clear();
     bursts_.clear();
     haveCamera_ = false;
+    toLight_ = SunToLight();
     Camera* camera = Camera::MainOrNull();
     if (!camera || screenPixels.y <= 0) return;
     const Node& eye = camera->node();
@@ -286,9 +292,7 @@ void GlRenderer::_DrawSolids(size_t begin, size_t end) {
     if (begin >= end) return;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_.m);
-    // The sun stands as a default scene light does: 50° down, turned 30° to the left.
-    Vec3 toLight = -(Quat::Euler({50, -30, 0}) * Vec3{0, 0, 1});
-    glUniform3f(glGetUniformLocation(meshProgram_, "uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
     glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
     glUniform2f(glGetUniformLocation(meshProgram_, "uFogRange"), kFogStart, kFogEnd);
     GLint modelAt = glGetUniformLocation(meshProgram_, "uModel");

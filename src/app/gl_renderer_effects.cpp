@@ -54,8 +54,8 @@ void GlRenderer::_DrawUiParticles(const ParticleEffect& effect, const UiFrame& f
     if (pixelsPerUnit <= 0) return;
     const Vec2 centre = frame.ToScreen(frame.rect.center());
     particleVertices_.clear();
-    _AppendParticles({{centre.x, centre.y, 0}, effect.def(), effect.playSeconds(), effect.key()}, pixelsPerUnit,
-                     true, alpha);
+    _AppendParticles({{centre.x, centre.y, 0}, effect.def(), effect.playSeconds(), effect.key()},
+                     pixelsPerUnit, true, alpha);
     if (particleVertices_.empty()) return;
     _FlushUi();
     _DrawParticleVertices(Mat4::Ortho(screen_.x, screen_.y), {1, 0, 0}, {0, 1, 0}, false);
@@ -101,7 +101,8 @@ void GlRenderer::_DrawParticleVertices(const Mat4& viewProjection, Vec3 right, V
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(particleProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProjection"), 1, GL_FALSE,
+                       viewProjection.m);
     glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), right.x, right.y, right.z);
     glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), up.x, up.y, up.z);
     glBindVertexArray(particleVao_);

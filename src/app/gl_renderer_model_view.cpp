@@ -5,7 +5,10 @@
 // bounds fill 80 % of the rectangle's height (or width, for a wide model). `spinDegreesPerSecond`
 // orbits that camera about the vertical axis with the current engine's unscaled time
 // (Time::unscaledTime(): the spin runs on while the game is paused), so that the model seems to
-// turn about its up axis as a positive rotation would turn it. No blob shadow: there is no ground.
+// turn about its up axis as a positive rotation would turn it. The sun keeps its place relative to
+// this camera that it has relative to a camera looking down +z, as the runner's does: a model seen
+// from the front is lit from the front, and a spinning one turns under a still light. No blob
+// shadow: there is no ground.
 // The main camera never draws a target (the 3D pass skips every subtree that is one).
 #include <GLES3/gl3.h>
 
@@ -80,6 +83,7 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
     _FlushUi();
     const bool hadCamera = haveCamera_;
     const Mat4 mainView = view_, mainViewProjection = viewProjection_;
+    const Vec3 sun = toLight_;
     const float mainTanY = tanHalfFovY_, mainTanX = tanHalfFovX_, mainNear = near_, mainFar = far_;
     solids_.clear();
     players_.clear();
@@ -95,8 +99,10 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
     if (!solids_.empty()) {
         Vec3 lo = solids_[0].boundsMin, hi = solids_[0].boundsMax;
         for (const Solid& s : solids_) {
-            lo = {std::min(lo.x, s.boundsMin.x), std::min(lo.y, s.boundsMin.y), std::min(lo.z, s.boundsMin.z)};
-            hi = {std::max(hi.x, s.boundsMax.x), std::max(hi.y, s.boundsMax.y), std::max(hi.z, s.boundsMax.z)};
+            lo = {std::min(lo.x, s.boundsMin.x), std::min(lo.y, s.boundsMin.y),
+                  std::min(lo.z, s.boundsMin.z)};
+            hi = {std::max(hi.x, s.boundsMax.x), std::max(hi.y, s.boundsMax.y),
+                  std::max(hi.z, s.boundsMax.z)};
         }
         const Vec3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
 
@@ -117,7 +123,8 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
         // Back far enough that every corner of the bounds projects inside kFill of the rectangle.
         float distance = 0;
         for (int corner = 0; corner < 8; ++corner) {
-            Vec3 o{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y, corner & 4 ? half.z : -half.z};
+            Vec3 o{corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                   corner & 4 ? half.z : -half.z};
             float towards = Vec3::Dot(o, toEye);
             distance = std::max({distance, towards + std::abs(Vec3::Dot(o, up)) / (kFill * tanY),
                                  towards + std::abs(Vec3::Dot(o, right)) / (kFill * tanX)});
@@ -130,6 +137,7 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
         viewProjection_ = Mat4::Perspective(fov, aspect, near_, far_) * view_;
         tanHalfFovY_ = tanY, tanHalfFovX_ = tanX;
         haveCamera_ = true;
+        toLight_ = right * sun.x + up * sun.y + forward * sun.z;
         for (Solid& s : solids_) s.viewDepth = view_.TransformPoint((s.boundsMin + s.boundsMax) * 0.5f).z;
 
         glViewport(GLint(std::lround(rect.x)), GLint(std::lround(rect.y)), GLsizei(std::lround(rect.width)),
@@ -147,7 +155,7 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
     solids_.clear();
     bursts_.clear();
     haveCamera_ = hadCamera;
-    view_ = mainView, viewProjection_ = mainViewProjection;
+    view_ = mainView, viewProjection_ = mainViewProjection, toLight_ = sun;
     tanHalfFovY_ = mainTanY, tanHalfFovX_ = mainTanX, near_ = mainNear, far_ = mainFar;
     _RestoreUiState();
 }
