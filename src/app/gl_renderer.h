@@ -4,12 +4,16 @@
 //   2 3D       every MeshRenderer of both scenes through the main camera, one directional light plus
 //              ambient light; opaque solids front to back, then a soft blob shadow on the ground under
 //              each node tagged "Player", then translucent solids back to front, then the bursts of
-//              the playing particle effects; what sits under a node with an Animator is posed from
-//              its state (gl_renderer_pose.cpp)
+//              the playing particle effects that are not under a screen canvas; what sits under a
+//              node with an Animator is posed from its state (gl_renderer_pose.cpp); the targets of
+//              every ModelView under a root canvas are left out, wherever they stand
 //   3 UI       every enabled root canvas in draw order (world-space canvases through the camera), each
 //              tree in hierarchy order, children over parents and later siblings over earlier ones:
 //              images (SVG sprites or plain boxes; tint, alpha, horizontal fill), texts, canvas group
-//              alpha multiplying down, buttons that are not interactable greyed out
+//              alpha multiplying down, buttons that are not interactable greyed out; on screen
+//              canvases also: a scroll view's content clipped to its viewport (scissor, nested clips
+//              intersect), a ModelView's target drawn in its rectangle through a camera of its own
+//              (gl_renderer_model_view.cpp), particle effects as flat bursts at their node
 //   4 ads      the sandbox advertisement on screen, over everything (gl_renderer_ads.cpp)
 // Needs a current GLES 3 context from Init() until it is destroyed.
 #pragma once
@@ -30,6 +34,7 @@
 namespace plovane {
 
 class Animator;
+class ModelView;
 class Node;
 class Scene;
 struct UiFrame;
@@ -98,7 +103,14 @@ class GlRenderer : public Renderer {
     // --- 3D (gl_renderer_3d.cpp) ---
     void _Draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels);
     /// Collects the solids and bursts of `node`'s subtree; `pose` is the nearest Animator above it.
-    void _CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose);
+    /// Effects under a screen canvas (`underScreenCanvas`) are left to the UI pass; subtrees that
+    /// are ModelView targets are skipped below `node`. Solids outside the view are dropped while
+    /// `cullToView_` is on.
+    void _CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
+                        bool underScreenCanvas);
+    /// `node`'s world matrix as drawn: `parentWorld`, its local transform, then the pose that the
+    /// nearest Animator (`pose`, which the node's own Animator replaces) gives it.
+    static Mat4 _DrawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose);
     /// Draws solids_ and the players_' shadows with the camera set up.
     void _DrawCollected();
     /// Draws solids_[begin, end).
@@ -112,12 +124,38 @@ class GlRenderer : public Renderer {
     /// The extra local transform that `animator`'s state gives `node`: the whole body at the node
     /// with the Animator (`modelRoot`), a limb or a lid below it by name; identity for the rest.
     static Mat4 _PoseOffset(const Animator& animator, const Node& node, bool modelRoot);
+    // --- model views (gl_renderer_model_view.cpp) ---
+    /// modelViewTargets_ := the targets of every ModelView under the scenes' root canvases.
+    void _CollectModelViewTargets(const Scene& active, const Scene& persistent);
+    void _CollectModelViewTargets(const Node& node);
+    bool _IsModelViewTarget(const Node& node) const;
+    /// The drawn world matrix of `node`'s parent and the nearest Animator above `node`.
+    static void _ParentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose);
+    /// Draws `view`'s target into `frame`'s screen rectangle (within the current clip), then puts
+    /// the UI state back.
+    void _DrawModelView(const ModelView& view, const UiFrame& frame);
     // --- particles (gl_renderer_effects.cpp) ---
+    /// The 3D pass's bursts_, through the main camera.
     void _DrawParticles();
+    /// particleVertices_ += `burst`'s particles; `unitScale` maps the def's units to the drawing's,
+    /// `flat` drops depth (the burst seen from the front), `alpha` multiplies the colour.
+    void _AppendParticles(const Burst& burst, float unitScale, bool flat, float alpha);
+    /// Draws particleVertices_ as dots facing `right` × `up` through `viewProjection`.
+    void _DrawParticleVertices(const Mat4& viewProjection, Vec3 right, Vec3 up, bool depthTest);
+    /// A playing `effect` on a node of a screen canvas: a flat burst centred on the node's rectangle.
+    void _DrawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha);
     // --- UI (gl_renderer_ui.cpp) ---
     void _DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels);
     void _BeginUi(Vec2 screenPixels);
+    /// Binds the UI program, buffers, blending, depth test and matrix again after another pass drew.
+    void _RestoreUiState();
     void _EndUi();
+    /// Flushes, then clips the UI to `clip` (screen pixels) or, with `on` false, to nothing.
+    void _SetUiClip(bool on, Rect clip);
+    /// GL's scissor test and box to the current clip.
+    void _ApplyUiClip();
+    /// The scissor box of `r` ∩ the current clip, in whole pixels; false when it is empty.
+    bool _ClipBox(Rect r, int box[4]) const;
     /// Draws `node` and its subtree; `alpha` is the product of the canvas groups above it.
     void _DrawUiNode(const Node& node, const UiFrame& frame, float alpha);
     void _DrawImage(const Node& node, const UiFrame& frame, float alpha);
@@ -148,11 +186,14 @@ class GlRenderer : public Renderer {
     Vec2 screen_;
     bool haveCamera_ = false;
     Mat4 view_, viewProjection_;
+    Vec3 toLight_{0, 1, 0};  // unit, towards the sun
     Color fogColor_;
     float tanHalfFovY_ = 0, tanHalfFovX_ = 0, near_ = 0, far_ = 0;
     std::vector<Solid> solids_;
     std::vector<Player> players_;
     std::vector<Burst> bursts_;
+    bool cullToView_ = true;                     // _CollectSolids drops solids outside the view
+    std::vector<const Node*> modelViewTargets_;  // not drawn by the main camera
     std::vector<ParticleVertex> particleVertices_;
     float adCountdownSeconds_ = 0;  // the full-screen ad's countdown length, as far as seen
     std::vector<UiVertex> uiVertices_;
@@ -161,6 +202,13 @@ class GlRenderer : public Renderer {
     bool uiDepthTest_ = false;         // a world-space canvas is being drawn
     float uiPixelsPerPlaneUnit_ = 1;   // screen pixels per unit of the canvas' frame space
     float uiCanvasPixelsPerUnit_ = 1;  // screen pixels per reference unit at the canvas' own scale
+    struct PendingClip {               // a scroll view met above: its content is clipped to `viewport`
+        const Node* content;
+        Rect viewport;  // screen pixels
+    };
+    std::vector<PendingClip> uiPendingClips_;
+    bool uiClipOn_ = false;
+    Rect uiClip_;  // screen pixels, while uiClipOn_
 };
 
 }  // namespace plovane

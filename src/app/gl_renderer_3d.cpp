@@ -7,6 +7,7 @@
 #include "app/gl_renderer.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
+#include "platform/canvas.h"
 #include "platform/mesh_renderer.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -105,6 +106,11 @@ void NormalMatrix(const Mat4& model, float out[9]) {
         out[c * 3] = cols[c].x, out[c * 3 + 1] = cols[c].y, out[c * 3 + 2] = cols[c].z;
 }
 
+/// The sun stands as a default scene light does: 50° down, turned 30° to the left.
+Vec3 SunToLight() {
+    return -(Quat::Euler({50, -30, 0}) * Vec3{0, 0, 1});
+}
+
 Vec3 Abs(Vec3 a) {
     return {std::abs(a.x), std::abs(a.y), std::abs(a.z)};
 }
@@ -178,6 +184,7 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
     players_.clear();
     bursts_.clear();
     haveCamera_ = false;
+    toLight_ = SunToLight();
     Camera* camera = Camera::MainOrNull();
     if (!camera || screenPixels.y <= 0) return;
     const Node& eye = camera->node();
@@ -190,9 +197,11 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
     haveCamera_ = true;
     fogColor_ = active.sky().bottom;
 
+    _CollectModelViewTargets(active, persistent);
     for (const Scene* scene : {&active, &persistent})
         for (auto& root : scene->roots())
-            if (root->activeSelf()) _CollectSolids(*root, Mat4{}, -1, nullptr);
+            if (root->activeSelf() && !_IsModelViewTarget(*root))
+                _CollectSolids(*root, Mat4{}, -1, nullptr, false);
 
     _DrawCollected();
 }
@@ -220,7 +229,7 @@ void GlRenderer::_DrawCollected() {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose) {
+Mat4 GlRenderer::_DrawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose) {
     Mat4 world = parentWorld * Mat4::TRS(node.localPosition(), node.localRotation(), node.localScale());
     const Animator* own = node.GetComponent<Animator>();
     if (own && own->enabled())
@@ -228,13 +237,21 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
     else
         own = nullptr;
     if (pose) world = world * _PoseOffset(*pose, node, own != nullptr);
+    return world;
+}
+
+void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
+                                bool underScreenCanvas) {
+    Mat4 world = _DrawnWorld(node, parentWorld, pose);
     if (node.CompareTag("Player")) {
         players_.push_back({world.TransformPoint({0, 0, 0})});
         player = int(players_.size()) - 1;
     }
+    if (const Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+        underScreenCanvas = !canvas->worldSpace();
     for (auto& component : node.components()) {
         if (auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            if (effect->enabled() && effect->isPlaying())
+            if (effect->enabled() && effect->isPlaying() && !underScreenCanvas)
                 bursts_.push_back({world.column(3), effect->def(), effect->playSeconds(), effect->key()});
             continue;
         }
@@ -248,8 +265,9 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
         float r = half.Length();
         float slopeY = std::sqrt(1 + tanHalfFovY_ * tanHalfFovY_),
               slopeX = std::sqrt(1 + tanHalfFovX_ * tanHalfFovX_);
-        if (c.z + r < near_ || c.z - r > far_ || (std::abs(c.y) - c.z * tanHalfFovY_) / slopeY > r ||
-            (std::abs(c.x) - c.z * tanHalfFovX_) / slopeX > r)
+        if (cullToView_ &&
+            (c.z + r < near_ || c.z - r > far_ || (std::abs(c.y) - c.z * tanHalfFovY_) / slopeY > r ||
+             (std::abs(c.x) - c.z * tanHalfFovX_) / slopeX > r))
             continue;
         Solid s{&_MeshFor(mesh->shape(), mesh->size()),
                 model,
@@ -266,16 +284,15 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
         solids_.push_back(s);
     }
     for (auto& child : node.children())
-        if (child->activeSelf()) _CollectSolids(*child, world, player, pose);
+        if (child->activeSelf() && !_IsModelViewTarget(*child))
+            _CollectSolids(*child, world, player, pose, underScreenCanvas);
 }
 
 void GlRenderer::_DrawSolids(size_t begin, size_t end) {
     if (begin >= end) return;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_.m);
-    // The sun stands as a default scene light does: 50° down, turned 30° to the left.
-    Vec3 toLight = -(Quat::Euler({50, -30, 0}) * Vec3{0, 0, 1});
-    glUniform3f(glGetUniformLocation(meshProgram_, "uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
     glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
     glUniform2f(glGetUniformLocation(meshProgram_, "uFogRange"), kFogStart, kFogEnd);
     GLint modelAt = glGetUniformLocation(meshProgram_, "uModel");

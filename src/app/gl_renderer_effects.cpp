@@ -3,6 +3,8 @@
 // cone and its own speed (a fixed draw per effect and particle, so a burst looks the same on every
 // frame of it), slows with air drag, falls with gravity and fades out over the last part of the
 // effect's duration. Drawn after the translucent solids: walls hide them, they hide nothing.
+// An effect on a node of a screen canvas is drawn by the UI pass instead, at its place in the tree:
+// the same burst seen from the front, flat, centred on the node's rectangle.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "app/gl_renderer.h"
 #include "platform/particle_effect.h"
+#include "platform/ui_rect.h"
 
 namespace plovane {
 
@@ -20,6 +23,10 @@ constexpr float kDrag = 1.3f;        // per second: the speed falls to e^-1 in 1
 constexpr float kFadeFrom = 0.6f;    // of the duration: full colour until then
 constexpr float kMinUpward = 0.15f;  // the cone: sine of the lowest elevation
 constexpr float kTwoPi = 6.2831853f;
+// A burst on a screen canvas: canvas reference units per world unit of its def (a 0.12 dot is 12
+// units of the 1080-wide canvas, a speed of 3 crosses 300 units a second). Gravity and drag are the
+// world burst's, scaled alike, so the flat burst is the world burst seen from the front.
+constexpr float kUiUnitsPerUnit = 100;
 
 /// Five numbers in [0, 1) for particle `index` of the effect `seed`; the same on every call.
 void Draws(uint64_t seed, int index, float out[5]) {
@@ -36,45 +43,68 @@ void Draws(uint64_t seed, int index, float out[5]) {
 void GlRenderer::_DrawParticles() {
     if (bursts_.empty()) return;
     particleVertices_.clear();
-    for (const Burst& burst : bursts_) {
-        const ParticleEffectDef& def = burst.def;
-        const float t = burst.seconds;
-        const float life = std::max(def.durationSeconds, 1e-3f);
-        const float fade = 1 - std::clamp((t / life - kFadeFrom) / (1 - kFadeFrom), 0.0f, 1.0f);
-        // Distance along the launch direction per unit of launch speed, with drag.
-        const float travel = (1 - std::exp(-kDrag * t)) / kDrag;
-        const float drop = 0.5f * kGravity * t * t;
-        for (int i = 0; i < def.count; ++i) {
-            float u[5];
-            Draws(burst.seed, i, u);
-            float up = Lerp(kMinUpward, 1, u[1]), around = kTwoPi * u[0];
-            float flat = std::sqrt(std::max(0.0f, 1 - up * up));
-            Vec3 direction{flat * std::cos(around), up, flat * std::sin(around)};
-            float speed = def.speed * Lerp(0.45f, 1, u[2]);
-            Vec3 at = burst.origin + direction * (speed * travel) - Vec3{0, drop, 0};
-            float size = def.size * Lerp(0.7f, 1.3f, u[3]);
-            float shade = Lerp(0.85f, 1.15f, u[4]);
-            float a = std::clamp(def.color.a * fade, 0.0f, 1.0f);
-            Color c{std::min(1.0f, def.color.r * shade) * a, std::min(1.0f, def.color.g * shade) * a,
-                    std::min(1.0f, def.color.b * shade) * a, a};
-            for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
-                particleVertices_.push_back({at.x, at.y, at.z, corner.x, corner.y, size, c.r, c.g, c.b, c.a});
-        }
-    }
-    if (particleVertices_.empty()) return;
+    for (const Burst& burst : bursts_) _AppendParticles(burst, 1, false, 1);
+    // The camera's right and up in the world: the rows of the view's rotation.
+    _DrawParticleVertices(viewProjection_, {view_.at(0, 0), view_.at(0, 1), view_.at(0, 2)},
+                          {view_.at(1, 0), view_.at(1, 1), view_.at(1, 2)}, true);
+}
 
-    glEnable(GL_DEPTH_TEST);
+void GlRenderer::_DrawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha) {
+    const float pixelsPerUnit = kUiUnitsPerUnit * std::abs(frame.scale.y);
+    if (pixelsPerUnit <= 0) return;
+    const Vec2 centre = frame.ToScreen(frame.rect.center());
+    particleVertices_.clear();
+    _AppendParticles({{centre.x, centre.y, 0}, effect.def(), effect.playSeconds(), effect.key()},
+                     pixelsPerUnit, true, alpha);
+    if (particleVertices_.empty()) return;
+    _FlushUi();
+    _DrawParticleVertices(Mat4::Ortho(screen_.x, screen_.y), {1, 0, 0}, {0, 1, 0}, false);
+    _RestoreUiState();
+}
+
+void GlRenderer::_AppendParticles(const Burst& burst, float unitScale, bool flat, float alpha) {
+    const ParticleEffectDef& def = burst.def;
+    const float t = burst.seconds;
+    const float life = std::max(def.durationSeconds, 1e-3f);
+    const float fade = 1 - std::clamp((t / life - kFadeFrom) / (1 - kFadeFrom), 0.0f, 1.0f);
+    // Distance along the launch direction per unit of launch speed, with drag.
+    const float travel = (1 - std::exp(-kDrag * t)) / kDrag;
+    const float drop = 0.5f * kGravity * t * t;
+    const float a = std::clamp(def.color.a * fade * alpha, 0.0f, 1.0f);
+    if (a <= 0) return;
+    for (int i = 0; i < def.count; ++i) {
+        float u[5];
+        Draws(burst.seed, i, u);
+        float up = Lerp(kMinUpward, 1, u[1]), around = kTwoPi * u[0];
+        float flatness = std::sqrt(std::max(0.0f, 1 - up * up));
+        Vec3 direction{flatness * std::cos(around), up, flatness * std::sin(around)};
+        float speed = def.speed * Lerp(0.45f, 1, u[2]);
+        Vec3 offset = direction * (speed * travel) - Vec3{0, drop, 0};
+        if (flat) offset.z = 0;
+        Vec3 at = burst.origin + offset * unitScale;
+        float size = def.size * Lerp(0.7f, 1.3f, u[3]) * unitScale;
+        float shade = Lerp(0.85f, 1.15f, u[4]);
+        Color c{std::min(1.0f, def.color.r * shade) * a, std::min(1.0f, def.color.g * shade) * a,
+                std::min(1.0f, def.color.b * shade) * a, a};
+        for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
+            particleVertices_.push_back({at.x, at.y, at.z, corner.x, corner.y, size, c.r, c.g, c.b, c.a});
+    }
+}
+
+void GlRenderer::_DrawParticleVertices(const Mat4& viewProjection, Vec3 right, Vec3 up, bool depthTest) {
+    if (particleVertices_.empty()) return;
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(particleProgram_);
     glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProjection"), 1, GL_FALSE,
-                       viewProjection_.m);
-    // The camera's right and up in the world: the rows of the view's rotation.
-    glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), view_.at(0, 0), view_.at(0, 1),
-                view_.at(0, 2));
-    glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), view_.at(1, 0), view_.at(1, 1),
-                view_.at(1, 2));
+                       viewProjection.m);
+    glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), right.x, right.y, right.z);
+    glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), up.x, up.y, up.z);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(ParticleVertex)),

@@ -9,9 +9,12 @@
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
 #include "platform/image.h"
-#include "platform/node.h"
-#include "platform/scene.h"
 #include "platform/localization.h"
+#include "platform/model_view.h"
+#include "platform/node.h"
+#include "platform/particle_effect.h"
+#include "platform/scene.h"
+#include "platform/scroll_view.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
 
@@ -29,6 +32,21 @@ Color Times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+/// Empty (zero width or height) when they do not overlap.
+Rect Intersection(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+/// The whole pixels whose centres lie inside `r`: x, y, width, height.
+bool PixelBox(Rect r, int box[4]) {
+    box[0] = int(std::lround(r.x)), box[1] = int(std::lround(r.y));
+    box[2] = std::max(0, int(std::lround(r.x + r.width)) - box[0]);
+    box[3] = std::max(0, int(std::lround(r.y + r.height)) - box[1]);
+    return box[2] > 0 && box[3] > 0;
+}
+
 // Pictures and texts are rasterised at the canvas scale times the node scales rounded up to half
 // octaves: a node scaled by a running tween then costs a handful of rasterisations, not one a frame,
 // and one at its rest scale of 1 is drawn pixel for pixel.
@@ -40,7 +58,21 @@ float RasterScale(float nodeScale) {
 }  // namespace
 
 void GlRenderer::_BeginUi(Vec2 screenPixels) {
-    glDisable(GL_DEPTH_TEST);
+    uiVertices_.clear();
+    uiTexture_ = 0;
+    uiDepthTest_ = false;
+    uiMatrix_ = Mat4::Ortho(screenPixels.x, screenPixels.y);
+    uiPendingClips_.clear();
+    uiClipOn_ = false;
+    glDisable(GL_SCISSOR_TEST);
+    _RestoreUiState();
+}
+
+void GlRenderer::_RestoreUiState() {
+    if (uiDepthTest_)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
@@ -49,17 +81,36 @@ void GlRenderer::_BeginUi(Vec2 screenPixels) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    uiVertices_.clear();
-    uiTexture_ = 0;
-    uiDepthTest_ = false;
-    uiMatrix_ = Mat4::Ortho(screenPixels.x, screenPixels.y);
     glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uMatrix"), 1, GL_FALSE, uiMatrix_.m);
 }
 
 void GlRenderer::_EndUi() {
     _FlushUi();
+    _SetUiClip(false, {});
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+}
+
+bool GlRenderer::_ClipBox(Rect r, int box[4]) const {
+    return PixelBox(uiClipOn_ ? Intersection(r, uiClip_) : r, box);
+}
+
+void GlRenderer::_SetUiClip(bool on, Rect clip) {
+    if (on == uiClipOn_ && (!on || clip == uiClip_)) return;
+    _FlushUi();
+    uiClipOn_ = on;
+    uiClip_ = clip;
+    _ApplyUiClip();
+}
+
+void GlRenderer::_ApplyUiClip() {
+    int box[4];
+    if (!uiClipOn_ || !PixelBox(uiClip_, box)) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
 }
 
 void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
@@ -104,13 +155,48 @@ void GlRenderer::_DrawUiNode(const Node& node, const UiFrame& frame, float alpha
         if (auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled())
             alpha *= group->alpha();
     if (alpha <= kInvisibleAlpha) return;  // nothing below can show either
+
+    // The content of a scroll view met above shows only inside its viewport (within outer clips).
+    const bool wasClipped = uiClipOn_;
+    const Rect outerClip = uiClip_;
+    bool clips = false;
+    for (const PendingClip& pending : uiPendingClips_) {
+        if (pending.content != &node) continue;
+        Rect clip = wasClipped ? Intersection(pending.viewport, outerClip) : pending.viewport;
+        if (int box[4]; !PixelBox(clip, box)) return;  // all of it outside
+        _SetUiClip(true, clip);
+        clips = true;
+        break;
+    }
+    const size_t pendingCount = uiPendingClips_.size();
+
     _DrawImage(node, frame, alpha);
+    const bool onScreen = !uiDepthTest_;  // world-space canvases neither clip nor frame models
+    for (auto& component : node.components()) {
+        const Component* c = component.get();
+        if (!onScreen || !c->enabled()) continue;
+        if (auto* effect = dynamic_cast<const ParticleEffect*>(c)) {
+            if (effect->isPlaying()) _DrawUiParticles(*effect, frame, alpha);
+        } else if (auto* view = dynamic_cast<const ModelView*>(c)) {
+            _DrawModelView(*view, frame);
+        }
+    }
     _DrawText(node, frame, alpha);
+    // A scroll view clips whether or not it takes drags at the moment.
+    if (const ScrollView* scroll = node.GetComponent<ScrollView>(); scroll && onScreen) {
+        const Node* content = scroll->contentOrNull();
+        const Node* viewport = scroll->viewportOrNull();
+        if (content && viewport)
+            uiPendingClips_.push_back(
+                {content, (viewport == &node ? frame : UiRect::FrameOf(*viewport)).ScreenRect()});
+    }
     for (auto& child : node.children()) {
         if (!child->activeSelf()) continue;
         if (auto* canvas = child->GetComponent<Canvas>(); canvas && !canvas->enabled()) continue;
         _DrawUiNode(*child, UiRect::ChildFrame(frame, *child), alpha);
     }
+    uiPendingClips_.resize(pendingCount);
+    if (clips) _SetUiClip(wasClipped, outerClip);
 }
 
 float GlRenderer::_RasterPixelsPerUnit(const UiFrame& frame) const {
