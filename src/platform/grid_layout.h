@@ -4,8 +4,9 @@
 // anchored at that corner (anchorMin = anchorMax = (0, 1)) and gets the cell's size, so its own pivot
 // and scale still apply; inactive children and children without a UiRect take no cell. With
 // `fitContent` the node's own width and height (through its sizeDelta) grow or shrink to hold every
-// cell (the content of a scroll view). The layout is applied when the component is enabled, every frame while active, and at
-// once by Rebuild(), so changing a child's sibling index moves it (and its draw order) by the next draw.
+// cell (the content of a scroll view). The layout is applied when the component is enabled, every
+// frame while active, and at once by Rebuild(), so changing a child's sibling index moves it (and its
+// draw order) by the next draw.
 #pragma once
 
 #include "platform/component.h"

@@ -47,9 +47,13 @@ Node* ScrollView::viewportOrNull() const {
     return v ? v : &node();
 }
 
-void ScrollView::SetViewport(Node* viewport) { viewport_ = Handle<Node>(viewport); }
+void ScrollView::SetViewport(Node* viewport) {
+    viewport_ = Handle<Node>(viewport);
+}
 
-Rect ScrollView::ViewportScreenRect() const { return UiRect::FrameOf(*viewportOrNull()).ScreenRect(); }
+Rect ScrollView::ViewportScreenRect() const {
+    return UiRect::FrameOf(*viewportOrNull()).ScreenRect();
+}
 
 std::optional<ScrollView::Span> ScrollView::_Span() const {
     Node* content = content_.Resolve();
@@ -90,7 +94,8 @@ void ScrollView::OnFrame() {
     float x = span->x;
     if (dragging_) {
         // The glide after the release starts at the speed of the last moments of the drag.
-        if (dt > 0) velocity_ = Lerp(velocity_, (x - lastContentX_) / dt, std::min(1.0f, dt * kVelocitySmoothing));
+        if (dt > 0)
+            velocity_ = Lerp(velocity_, (x - lastContentX_) / dt, std::min(1.0f, dt * kVelocitySmoothing));
         lastContentX_ = x;
         return;
     }

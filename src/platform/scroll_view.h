@@ -74,10 +74,10 @@ class ScrollView : public Component, public PointerHandler {
     /// Where the content stands and may stand, in its anchoredPosition.x (reference units).
     struct Span {
         UiRect* content;
-        float x;             // now
-        float start;         // at position 0
-        float end;           // at position 1 (≤ start)
-        float viewWidth;     // the viewport's width
+        float x;              // now
+        float start;          // at position 0
+        float end;            // at position 1 (≤ start)
+        float viewWidth;      // the viewport's width
         float unitsPerPixel;  // of the content's parent
     };
     std::optional<Span> _Span() const;

@@ -29,7 +29,9 @@ struct GridFixture : test::EngineFixture {
         return grid->CreateChild(name)->AddComponent<UiRect>(UiRectDef{.pivot = pivot, .sizeDelta = {7, 7}});
     }
     /// The child's pivot in the grid's space (units from the grid's pivot, y up).
-    Vec2 At(const std::string& name) const { return grid->FindOrNull(name)->GetComponent<UiRect>()->localPivotPosition(); }
+    Vec2 At(const std::string& name) const {
+        return grid->FindOrNull(name)->GetComponent<UiRect>()->localPivotPosition();
+    }
 };
 
 TEST(GridLayout, FillsRowsLeftToRightFromTheTopLeftCornerInSiblingOrder) {

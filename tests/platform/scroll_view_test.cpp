@@ -83,7 +83,8 @@ TEST(ScrollView, ADragMovesTheContentWithThePointerAndTellsTheOtherHandlersOnceE
     ListFixture f;
     auto* listener = f.list->AddComponent<DragListener>();
     f.view->SetHorizontalNormalizedPosition(0.5f);
-    Button* item = f.AddButton(&f.content->node(), "Item", {0, 0});  // in the content's middle, under the press
+    Button* item =
+        f.AddButton(&f.content->node(), "Item", {0, 0});  // in the content's middle, under the press
 
     f.Drag({0, 0}, {-40, 0}, 1);  // 20 pixels: the drag begins here
     EXPECT_TRUE(f.view->isDragging());
@@ -124,7 +125,8 @@ TEST(ScrollView, AReleasePastAnEndSpringsBackIntoTheRangeEvenWhilePaused) {
         float stretched = f.position();
         f.Release({c.pull * 6, 0});
         f.Frames(5);
-        EXPECT_LT(std::abs(f.position() - c.end), std::abs(stretched - c.end)) << c.what << ": on its way back";
+        EXPECT_LT(std::abs(f.position() - c.end), std::abs(stretched - c.end))
+            << c.what << ": on its way back";
         f.Frames(60);
         EXPECT_EQ(f.position(), c.end) << c.what;
         EXPECT_EQ(f.view->velocity(), 0) << c.what;

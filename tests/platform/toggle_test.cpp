@@ -29,7 +29,8 @@ struct ToggleFixture : test::UiFixture {
             std::string name(1, char('A' + i));
             auto* t = AddImage(canvas, name, {-300.0f + 300 * i, 0})->AddComponent<Toggle>(i == 0);
             t->SetGroup(group);
-            t->AddValueChangedListener([this, name](bool on) { log.push_back(name + (on ? " on" : " off")); });
+            t->AddValueChangedListener(
+                [this, name](bool on) { log.push_back(name + (on ? " on" : " off")); });
             toggles.push_back(t);
         }
     }
