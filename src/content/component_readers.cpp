@@ -6,10 +6,13 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
+#include "platform/grid_layout.h"
 #include "platform/image.h"
 #include "platform/mesh_renderer.h"
+#include "platform/model_view.h"
 #include "platform/node.h"
 #include "platform/rigid_body.h"
+#include "platform/scroll_view.h"
 #include "platform/slider.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
@@ -93,6 +96,42 @@ void ReadSlider(Node& node, const nlohmann::json&, ContentReader& r) {
     });
 }
 
+void ReadScrollView(Node& node, const nlohmann::json&, ContentReader& r) {
+    ScrollViewDef def;
+    def.horizontal = r.Bool("horizontal", def.horizontal);
+    def.elasticity = r.Float("elasticity", def.elasticity, 0, 1e6f);
+    def.inertia = r.Bool("inertia", def.inertia);
+    def.decelerationRate = r.Float("decelerationRate", def.decelerationRate, 0, 1);
+    Handle<ScrollView> view(node.AddComponent<ScrollView>(def));
+    if (!r.Has("content")) r.Error("content", "missing: the path of the node that scrolls");
+    r.NodeRef("content", [view](Node& target) {
+        if (ScrollView* v = view.Resolve()) v->SetContent(&target);
+    });
+    r.NodeRef("viewport", [view](Node& target) {
+        if (ScrollView* v = view.Resolve()) v->SetViewport(&target);
+    });
+}
+
+void ReadGridLayout(Node& node, const nlohmann::json&, ContentReader& r) {
+    GridLayoutDef def;
+    def.cellSize = r.Vec2("cellSize", def.cellSize);
+    def.spacing = r.Vec2("spacing", def.spacing);
+    def.columns = r.Int("columns", def.columns, 0, 10000);
+    def.fitContent = r.Bool("fitContent", def.fitContent);
+    if (def.cellSize.x < 0 || def.cellSize.y < 0) r.Error("cellSize", "must not be negative");
+    node.AddComponent<GridLayout>(def);
+}
+
+void ReadModelView(Node& node, const nlohmann::json&, ContentReader& r) {
+    ModelViewDef def;
+    def.target = r.RequiredString("target");
+    def.viewDirection = r.Vec3("viewDirection", def.viewDirection);
+    def.spinDegreesPerSecond = r.Float("spinDegreesPerSecond", def.spinDegreesPerSecond);
+    def.fieldOfView = r.Float("fieldOfView", def.fieldOfView, 1, 120);
+    if (def.viewDirection.Length() == 0 && !r.failed()) r.Error("viewDirection", "must not be zero");
+    node.AddComponent<ModelView>(std::move(def));
+}
+
 void ReadCanvasGroup(Node& node, const nlohmann::json&, ContentReader& r) {
     CanvasGroupDef def;
     def.alpha = r.Float("alpha", def.alpha, 0, 1);
@@ -146,6 +185,9 @@ void RegisterPlatformComponentReaders(ComponentReaders& readers) {
     readers.Register("Text", ReadText);
     readers.Register("Button", ReadButton);
     readers.Register("Slider", ReadSlider);
+    readers.Register("ScrollView", ReadScrollView);
+    readers.Register("GridLayout", ReadGridLayout);
+    readers.Register("ModelView", ReadModelView);
     readers.Register("CanvasGroup", ReadCanvasGroup);
     readers.Register("BoxCollider", ReadBoxCollider);
     readers.Register("RigidBody", ReadRigidBody);

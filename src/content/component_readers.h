@@ -31,8 +31,8 @@ class ComponentReaders {
     std::map<std::string, ReadFunction> readers_;
 };
 
-/// Registers the engine's components: UiRect, Canvas, Image, Text, Button, Slider, CanvasGroup,
-/// BoxCollider, RigidBody, MeshRenderer, Camera.
+/// Registers the engine's components: UiRect, Canvas, Image, Text, Button, Slider, ScrollView,
+/// GridLayout, ModelView, CanvasGroup, BoxCollider, RigidBody, MeshRenderer, Camera.
 void RegisterPlatformComponentReaders(ComponentReaders& readers);
 
 }  // namespace plovane

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 #include "platform/button.h"
 #include "platform/canvas.h"
@@ -10,6 +11,7 @@
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/pointer_handler.h"
+#include "platform/scroll_view.h"
 #include "platform/slider.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
@@ -35,15 +37,45 @@ bool LetsRaycastsThrough(const Node& node) {
     return false;
 }
 
+/// A node with an enabled scroll view, above the nodes being walked: its content, somewhere below,
+/// is clipped to its viewport (ScrollView::ClipRectOf, worked out on the way down).
+struct ScrollScope {
+    const Node* scrollNode;
+    const ScrollScope* outer;
+};
+
+bool HasScrollView(const Node& node) {
+    for (auto& c : node.components())
+        if (dynamic_cast<const ScrollView*>(c.get()) && c->enabled()) return true;
+    return false;
+}
+
+/// `clip` narrowed by the viewport of every scroll view in `scopes` whose content is `node`.
+std::optional<Rect> ClipAt(const Node& node, const ScrollScope* scopes, std::optional<Rect> clip) {
+    for (const ScrollScope* s = scopes; s; s = s->outer)
+        for (auto& c : s->scrollNode->components())
+            if (auto* view = dynamic_cast<const ScrollView*>(c.get());
+                view && view->enabled() && view->contentOrNull() == &node) {
+                Rect viewport = view->ViewportScreenRect();
+                clip = clip ? ScrollView::Intersect(*clip, viewport) : viewport;
+            }
+    return clip;
+}
+
 // Walks the subtree in reverse draw order (later children first, each before its parent).
 // Returns true to stop early once `firstOnly` has found one.
-bool Collect(const Node& node, const UiFrame& parentFrame, Vec2 screen, bool firstOnly,
-             std::vector<Node*>& out) {
+bool Collect(const Node& node, const UiFrame& parentFrame, const ScrollScope* scopes, std::optional<Rect> clip,
+             Vec2 screen, bool firstOnly, std::vector<Node*>& out) {
     if (!node.activeSelf() || node.isDestroyed() || LetsRaycastsThrough(node)) return false;
+    if (scopes) clip = ClipAt(node, scopes, clip);
+    // Nothing below a clip that misses the pointer can be hit.
+    if (clip && (clip->width <= 0 || clip->height <= 0 || !clip->Contains(screen))) return false;
     UiFrame frame = UiRect::ChildFrame(parentFrame, node);
+    ScrollScope here{&node, scopes};
+    const ScrollScope* inner = HasScrollView(node) ? &here : scopes;
     auto& children = node.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Collect(**it, frame, screen, firstOnly, out)) return true;
+        if (Collect(**it, frame, inner, clip, screen, firstOnly, out)) return true;
     if (IsRaycastTarget(node) && frame.ScreenRect().Contains(screen)) {
         out.push_back(const_cast<Node*>(&node));
         if (firstOnly) return true;
@@ -59,7 +91,7 @@ std::vector<Node*> Raycast(Vec2 screen, bool firstOnly) {
         if (canvas->worldSpace()) continue;
         // activeInHierarchy is known; only groups above the canvas node remain to be asked.
         if (canvas->node().parent() && !CanvasGroup::AllowsRaycasts(*canvas->node().parent())) continue;
-        if (Collect(canvas->node(), UiFrame{}, screen, firstOnly, hits)) break;
+        if (Collect(canvas->node(), UiFrame{}, nullptr, std::nullopt, screen, firstOnly, hits)) break;
     }
     return hits;
 }

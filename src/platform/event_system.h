@@ -8,7 +8,9 @@
 //   release  the handler hears OnPointerUp; if the release is over the same button, still active and
 //            interactable, that button is clicked; a drag ends
 // Raycast targets are images and texts with raycastTarget on, on active nodes of enabled screen
-// canvases, whose subtree no canvas group keeps from blocking raycasts. Topmost means: higher canvas
+// canvases, whose subtree no canvas group keeps from blocking raycasts, and not clipped away: a target
+// under a scroll view's content is hit only inside that scroll view's viewport (inside every viewport,
+// when scroll views nest; see ScrollView::ClipRectOf). Topmost means: higher canvas
 // sort order first, then later siblings over earlier ones, children over their parents.
 // The constructor adds it to its engine and the destructor takes it out; it must not outlive the engine.
 #pragma once

@@ -1,10 +1,12 @@
 // GridLayout: lays out the active children of its node in cells of `cellSize` with `spacing` between
 // them, row first in sibling order: left to right, then the next row down, `columns` cells to a row
 // (0: all in one row), starting at the top-left corner of the node's rectangle. Each child's UiRect is
-// anchored at that corner and gets the cell's size, so its own pivot and scale still apply. With
-// `fitContent` the node's own width and height grow or shrink to hold every cell (the content of a
-// scroll view). The layout is applied when the component is enabled, every frame while active, and at
-// once by Rebuild(), so changing a child's sibling index moves it (and its draw order) by the next draw.
+// anchored at that corner (anchorMin = anchorMax = (0, 1)) and gets the cell's size, so its own pivot
+// and scale still apply; inactive children and children without a UiRect take no cell. With
+// `fitContent` the node's own width and height (through its sizeDelta) grow or shrink to hold every
+// cell (the content of a scroll view). The layout is applied when the component is enabled, every
+// frame while active, and at once by Rebuild(), so changing a child's sibling index moves it (and its
+// draw order) by the next draw.
 #pragma once
 
 #include "platform/component.h"
@@ -28,7 +30,10 @@ class GridLayout : public Component {
     Vec2 spacing() const { return def_.spacing; }
     void SetSpacing(Vec2 spacing) { def_.spacing = spacing; }
     int columns() const { return def_.columns; }
-    void SetColumns(int columns) { def_.columns = columns; }
+    void SetColumns(int columns) { def_.columns = columns < 0 ? 0 : columns; }
+    bool fitContent() const { return def_.fitContent; }
+    void SetFitContent(bool fit) { def_.fitContent = fit; }
+    const GridLayoutDef& def() const { return def_; }
 
     /// Places every active child now.
     void Rebuild();

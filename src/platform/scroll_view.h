@@ -4,26 +4,32 @@
 // is no wider than the viewport). Dragging moves the content with the pointer; past either end it
 // moves at a damped rate and springs back over `elasticity` seconds once released; a release while
 // moving keeps gliding and slows by `decelerationRate` per second (inertia). Setting the position from
-// code stops any glide.
+// code stops any glide. Springing and gliding run on unscaled time, so a list still settles while the
+// game is paused (time scale 0).
 // The viewport clips: the renderer draws nothing of the content outside the viewport's rectangle, and
-// the event system does not hit anything of it there.
+// the event system does not hit anything of it there. A content is clipped only when it lies in its
+// scroll view's own subtree (content under the scroll view's node, or under a viewport child of it);
+// nested scroll views clip to the intersection of their viewports. ClipRectOf() gives that rectangle.
 // Begin-drag and end-drag reach every other PointerHandler component on the scroll view's node (after
-// the scroll view's own handling), as a paged list needs them.
+// the scroll view's own handling), as a paged list needs them; such a handler leaves takesDrags()
+// false, or the event system sends the drag to it instead of to the scroll view.
 #pragma once
+
+#include <optional>
 
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/pointer_handler.h"
+#include "platform/ui_rect.h"
 
 namespace plovane {
 
 class Node;
-class UiRect;
 
 struct ScrollViewDef {
     bool horizontal = true;
-    float elasticity = 0.1f;         // seconds the spring-back takes, about
-    bool inertia = true;             // a release keeps the drag's speed and slows down
+    float elasticity = 0.1f;          // seconds the spring-back takes, about; 0: the ends stop the content
+    bool inertia = true;              // a release keeps the drag's speed and slows down
     float decelerationRate = 0.135f;  // speed kept after one second of gliding, 0 … 1
 };
 
@@ -48,21 +54,43 @@ class ScrollView : public Component, public PointerHandler {
 
     const ScrollViewDef& def() const { return def_; }
 
+    /// The viewport's rectangle in screen pixels, origin bottom-left.
+    Rect ViewportScreenRect() const;
+    /// The screen rectangle (pixels) that `node` and its subtree are clipped to: the intersection of
+    /// the viewports of every enabled scroll view above `node` whose content is `node` or one of its
+    /// ancestors. Empty when no scroll view clips it; width or height 0 when the viewports do not meet.
+    static std::optional<Rect> ClipRectOf(const Node& node);
+    /// The overlap of `a` and `b`; width and height 0 when they do not overlap.
+    static Rect Intersect(const Rect& a, const Rect& b);
+
     void OnFrame() override;
+    void OnDisable() override;
     bool takesDrags() const override { return def_.horizontal; }
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnEndDrag(const PointerEvent& event) override;
 
   private:
+    /// Where the content stands and may stand, in its anchoredPosition.x (reference units).
+    struct Span {
+        UiRect* content;
+        float x;              // now
+        float start;          // at position 0
+        float end;            // at position 1 (≤ start)
+        float viewWidth;      // the viewport's width
+        float unitsPerPixel;  // of the content's parent
+    };
+    std::optional<Span> _Span() const;
+    void _TellOtherHandlers(void (PointerHandler::*call)(const PointerEvent&), const PointerEvent& event);
+
     ScrollViewDef def_;
     Handle<Node> content_;
     Handle<Node> viewport_;
-    float velocity_ = 0;      // reference units per second
+    float velocity_ = 0;  // reference units per second
     bool dragging_ = false;
     float dragStartContentX_ = 0;  // content anchoredPosition.x when the drag began
-    float dragStartPointerX_ = 0;  // pointer x in reference units when the drag began
-    float lastDragTime_ = 0;
+    float dragStartPointerX_ = 0;  // pointer x in screen pixels when the drag began
+    float lastContentX_ = 0;       // content anchoredPosition.x at the end of the last frame update
 };
 
 }  // namespace plovane

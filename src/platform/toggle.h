@@ -1,6 +1,10 @@
 // Toggle: an on/off control. A click flips it (in an exclusive group: turns it on and the others
 // off); every change of the value runs the value-changed listeners with the new value. Setting the
-// value from code before any listener is attached runs nothing.
+// value from code before any listener is attached runs nothing. Pressed through the event system, a
+// toggle becomes the selected control on the press, before the release changes its value.
+// In a group that does not allow switching off, the member that is on stays on until another one
+// turns on (a click on it, or SetIsOn(false) while no other member is on, changes nothing); the
+// previous member hears false before the new one hears true.
 #pragma once
 
 #include <functional>
@@ -18,11 +22,12 @@ public:
     explicit Toggle(bool isOn = false) : isOn_(isOn) {}
 
     bool isOn() const { return isOn_; }
-    /// Sets the value; listeners run when it changes.
+    /// Sets the value; listeners run when it changes (see above for a group that keeps one on).
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
     void AddValueChangedListener(std::function<void(bool)> listener) { valueListeners_.push_back(std::move(listener)); }
-    /// Joins an exclusive group (null leaves it).
+    /// Joins an exclusive group, leaving the previous one (null: leaves it). A toggle that is on turns
+    /// the other members off.
     void SetGroup(ToggleGroup* group);
     ToggleGroup* groupOrNull() const { return group_.Resolve(); }
 
@@ -41,7 +46,12 @@ public:
     bool allowSwitchOff = false;
     /// Turns every other member off (called when `on` turns on).
     void NotifyOn(Toggle* on);
-    void Add(Toggle* t) { members_.push_back(Handle<Toggle>(t)); }
+    /// Adds a member once (Toggle::SetGroup calls it).
+    void Add(Toggle* t);
+    /// Takes a member out; nothing when it is none.
+    void Remove(Toggle* t);
+    /// True when a member other than `except` is on.
+    bool AnyOtherOn(const Toggle* except) const;
 
 private:
     std::vector<Handle<Toggle>> members_;

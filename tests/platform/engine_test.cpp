@@ -168,6 +168,17 @@ TEST(Engine, TemplatesInstantiateUnderAParentAndComeAlive) {
     EXPECT_EQ(coin->parent(), f.root);
     EXPECT_EQ(g_log, (std::vector<std::string>{"coin.create", "coin.enable"}));
     EXPECT_EQ(f.engine.scenes().InstantiateTemplate("Missing", f.root), nullptr);
+
+    // An instance destroyed in the frame it was made is gone after that frame's flush.
+    Handle<Node> handle(coin);
+    Handle<Recorder> recorder(coin->GetComponent<Recorder>());
+    f.engine.Destroy(coin);
+    EXPECT_TRUE(handle.IsValid()) << "destruction waits for the end of the frame";
+    f.Frames(1);
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_FALSE(recorder.IsValid());
+    EXPECT_EQ(f.root->childCount(), 0);
+    EXPECT_EQ(g_log.back(), "coin.destroy");
 }
 
 }  // namespace
