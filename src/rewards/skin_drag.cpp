@@ -59,19 +59,24 @@ void SkinDrag::OnEndDrag(const PointerEvent&) {
     ScrollView* list = _curRect.Resolve();
     const float p = list ? list->horizontalNormalizedPosition() : 0;
     _endDragPos = p > _beginDragPos ? p + kSensitivity : p - kSensitivity;
-    int page = 0;
-    float best = std::abs(_listPageValue[0] - _endDragPos);
-    for (size_t i = 1; i < _listPageValue.size(); ++i) {
-        const float distance = std::abs(_listPageValue[i] - _endDragPos);
-        if (distance < best) {
-            best = distance;
-            page = int(i);
-        }
-    }
+    const int page = NearestPage(_listPageValue, _endDragPos);
     _targetPos = _listPageValue[size_t(page)];
     ReportPage(page);
     _nowIndex = page;
     if (Toggle* marker = MarkerOrNull(currentIndex.Resolve(), page)) marker->SetIsOn(true);
+}
+
+int SkinDrag::NearestPage(const std::vector<float>& pageValues, float position) {
+    int page = 0;
+    float best = std::abs(pageValues[0] - position);
+    for (size_t i = 1; i < pageValues.size(); ++i) {
+        const float distance = std::abs(pageValues[i] - position);
+        if (distance < best) {  // strictly nearer: a tie stays with the lower page
+            best = distance;
+            page = int(i);
+        }
+    }
+    return page;
 }
 
 void SkinDrag::BtnGo(bool isOn, int target) {

@@ -30,6 +30,8 @@ public:
     void OnEndDrag(const PointerEvent& event) override;
     /// Marker toggle of page `target` changed.
     void BtnGo(bool isOn, int target);
+    /// The page whose value lies nearest to `position`; on a tie the lower page. `pageValues` is not empty.
+    static int NearestPage(const std::vector<float>& pageValues, float position);
 
     // Read by tests.
     const std::vector<float>& pageValues() const { return _listPageValue; }
