@@ -8,6 +8,8 @@
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/ui_rect.h"
+#include "progress/local_data.h"
+#include "rewards/skin_controller.h"
 
 namespace plovane {
 
@@ -17,7 +19,8 @@ constexpr double kPanelSettleSeconds = 1.2;  // the failure panel's buttons appe
 }  // namespace
 
 bool StagePilot::IsStage(const std::string& name) {
-    return name == "settings" || name == "failure" || name == "rewarded-ad";
+    return name == "settings" || name == "failure" || name == "rewarded-ad" || name == "shop" ||
+           name == "shop-stair" || name == "shop-draw";
 }
 
 void StagePilot::BeforeFrame() {
@@ -27,6 +30,10 @@ void StagePilot::BeforeFrame() {
     if (!canvas) return;  // the loading scene
     const double now = engine_.time().unscaledTime();
 
+    if (stage_.starts_with("shop")) {
+        _Shop(*canvas, now);
+        return;
+    }
     if (stage_ == "settings") {
         if (IsActiveNode(canvas->FindOrNull("Settings"))) {
             done_ = true;
@@ -54,6 +61,35 @@ void StagePilot::BeforeFrame() {
         for (auto& panel : tip->children())
             if (IsActiveNode(panel.get()) && tapper_.Tap(ActiveButtonIn(panel.get()))) return;
     if (Node* start = canvas->FindOrNull("GamePlay/StartBtn"); IsActiveNode(start)) tapper_.Tap(start);
+}
+
+void StagePilot::_Shop(Node& canvas, double now) {
+    if (AdOverlay::isShowing()) {  // the coin gift's advertisement: watch it, then close it
+        if (AdOverlay::closeButtonShown() && !AdOverlay::autoClose()) AdOverlay::Close();
+        return;
+    }
+    Node* plane = canvas.FindOrNull("SkinShop/Plane");
+    if (!IsActiveNode(plane)) {
+        if (IsActiveNode(canvas.FindOrNull("GamePlay/StartBtn"))) tapper_.Tap(canvas.FindOrNull("GamePlay/ShopBtn"));
+        waitUntil_ = now + 1.2;  // the lists slide in
+        return;
+    }
+    if (now < waitUntil_) return;
+    if (stage_ == "shop") {
+        done_ = true;
+    } else if (stage_ == "shop-stair") {
+        tapper_.Tap(plane->FindOrNull("ViewList/StairView/SelectBtn"));
+        done_ = true;
+    } else if (IsActiveNode(plane->FindOrNull("DrawMask"))) {
+        done_ = true;
+    } else if (LocalData::coin >= SkinController::kUnlockPrice) {
+        tapper_.Tap(plane->FindOrNull("ViewList/RoleView/BottomBtn/UnlockBtn"));
+        waitUntil_ = now + 0.5;
+    } else if (Node* ad = plane->FindOrNull("ViewList/RoleView/BottomBtn/AdBtn");
+               ad && ad->GetComponent<Button>() && ad->GetComponent<Button>()->IsInteractable()) {
+        tapper_.Tap(ad);
+        waitUntil_ = now + 1.5;  // the coins count up after the advertisement
+    }
 }
 
 }  // namespace plovane

@@ -5,6 +5,10 @@
 //   "failure"      taps start and never builds: the runner hits the first wall and the run fails
 //   "rewarded-ad"  as "failure", then, once the failure panel has settled, taps its skip button
 //                  (again until one has loaded), which shows a rewarded advertisement
+//   "shop"         on the home screen, taps the skin shop's button; the role list shows
+//   "shop-stair"   as "shop", then brings the stair list to the front
+//   "shop-draw"    as "shop", then watches the shop's coin advertisements until 5000 coins are saved
+//                  and taps the unlock button: a draw runs
 #pragma once
 
 #include <string>
@@ -31,6 +35,9 @@ class StagePilot {
     std::string stage_;
     bool done_ = false;     // the stage is reached: nothing more to do
     double failedAt_ = -1;  // unscaled seconds when the failure panel was first seen
+    double waitUntil_ = 0;  // unscaled seconds: the next tap in the shop waits for this
+
+    void _Shop(Node& canvas, double now);
 };
 
 }  // namespace plovane

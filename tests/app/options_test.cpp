@@ -104,7 +104,8 @@ TEST(Options, RefusesABadCommandLineWithOneLineAndStatusTwo) {
         {{"--at", "3"}, "plovane: --screenshot FILE and --at T go together"},
         {{"--headless", "--screenshot", "a.png", "--at", "3"},
          "plovane: --screenshot needs the window; leave out --headless and --realtime"},
-        {{"--stage", "shop"}, "plovane: option '--stage' expects settings, failure or rewarded-ad, not 'shop'"},
+        {{"--stage", "casino"},
+         "plovane: option '--stage' expects settings, failure, rewarded-ad, shop, shop-stair or shop-draw, not 'casino'"},
         {{"--stage", "failure", "--autoplay"}, "plovane: --stage plays by itself; leave out --autoplay"},
     };
     for (const Case& c : cases) {
