@@ -14,7 +14,7 @@
 namespace plovane {
 
 namespace {
-constexpr double kBoxSeconds = 0.7;    // between two boxes: let the last one open
+constexpr double kBoxSeconds = 0.7;  // between two boxes: let the last one open
 constexpr int kShopPrice = 5000;
 
 bool Pressable(Node* n) {
@@ -55,7 +55,8 @@ bool Autopilot::PlayRewardRoom(Node& canvas, double now) {
         roomWaitUntil_ = now + 5;
         return true;
     }
-    if (Node* ad = plane->FindOrNull("Btn/Button/AdButton"); roomRefills_ < 2 && Pressable(ad) && AdCalls::RewardedLoaded()) {
+    if (Node* ad = plane->FindOrNull("Btn/Button/AdButton");
+        roomRefills_ < 2 && Pressable(ad) && AdCalls::RewardedLoaded()) {
         ++roomRefills_;
         Tap(ad);
         roomWaitUntil_ = now + 1;
@@ -99,7 +100,8 @@ bool Autopilot::PlaySkinShop(Scene& scene, Node& canvas, double now) {
     auto lockedOn = [&](int page) {
         std::vector<bool> locked;
         Node* p = content ? content->GetChildOrNull(page) : nullptr;
-        for (int s = 0; p && s < p->childCount(); ++s) locked.push_back(IsActiveNode(p->GetChildOrNull(s)->FindOrNull("Lock")));
+        for (int s = 0; p && s < p->childCount(); ++s)
+            locked.push_back(IsActiveNode(p->GetChildOrNull(s)->FindOrNull("Lock")));
         return locked;
     };
     auto shownPage = [&] {

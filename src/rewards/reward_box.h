@@ -9,7 +9,7 @@
 namespace plovane {
 
 class RewardBox : public Component {
-public:
+  public:
     RewardType type = RewardType::Normal;
     int32_t result = 0;   // coins for Coin and Normal, the skin id (page * 9 + slot) for Role and Stair
     bool opened = false;  // set by the first press that spends a key on it: a box opens once

@@ -10,7 +10,7 @@ namespace plovane {
 class RewardManager;
 
 class RewardChildren : public Component {
-public:
+  public:
     Handle<RewardManager> parentReward;  // set by the scene
 
     void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/reward_hand_back.h"
 #include "platform/button.h"
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
@@ -17,7 +18,6 @@
 #include "platform/tween_helpers.h"
 #include "platform/tween_manager.h"
 #include "platform/ui_rect.h"
-#include "ads/reward_hand_back.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "rewards/reward_box.h"
@@ -31,12 +31,18 @@ namespace plovane {
 namespace {
 constexpr int kOpenedForContinue = 7;  // from this many opened boxes on, only "continue" is offered
 
-Tween* Resolve(TweenHandle h) { return Engine::Current().tweens().Resolve(h); }
-AudioManager* Audio() { return AudioManager::instance.Resolve(); }
+Tween* Resolve(TweenHandle h) {
+    return Engine::Current().tweens().Resolve(h);
+}
+AudioManager* Audio() {
+    return AudioManager::instance.Resolve();
+}
 void SetActive(Node* node, bool on) {
     if (node) node->SetActive(on);
 }
-Node* NodeOf(Component* c) { return c ? &c->node() : nullptr; }
+Node* NodeOf(Component* c) {
+    return c ? &c->node() : nullptr;
+}
 }  // namespace
 
 void RewardManager::OnCreate() {
@@ -52,7 +58,9 @@ void RewardManager::OnCreate() {
     });
 }
 
-void RewardManager::OnStart() { CountSkins(); }
+void RewardManager::OnStart() {
+    CountSkins();
+}
 
 void RewardManager::OnDestroy() {
     // Coins of boxes opened but not yet counted on the HUD are credited as the scene goes.
@@ -80,7 +88,8 @@ void RewardManager::FindNodes() {
     _rewardAdBtn = plane->FindComponentOrNull<Button>("Btn/Button/AdButton");
     _rewardContinueBtn = plane->FindComponentOrNull<Button>("Btn/Button/ContinueButton");
     _rewardNoBtn = plane->FindComponentOrNull<Button>("Btn/NoButton");
-    if (Button* ad = _rewardAdBtn.Resolve()) ad->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::RewardBox); });
+    if (Button* ad = _rewardAdBtn.Resolve())
+        ad->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::RewardBox); });
     Handle<RewardManager> self(this);
     for (Button* leave : {_rewardNoBtn.Resolve(), _rewardContinueBtn.Resolve()})
         if (leave)
@@ -102,10 +111,12 @@ void RewardManager::CountSkins() {
 void RewardManager::InitAnim() {
     Node* plane = _plane.Resolve();
     if (!plane) return;
-    if (Button* ad = _rewardAdBtn.Resolve()) PulseForever(TweenScale(ad->node().parent(), 1.15f, 0.5f), Ease::OutCubic);
+    if (Button* ad = _rewardAdBtn.Resolve())
+        PulseForever(TweenScale(ad->node().parent(), 1.15f, 0.5f), Ease::OutCubic);
     _rewardBtnAnim = KeepForLater(TweenScale(plane->FindOrNull("Btn"), 1.0f, 0.35f), Ease::Linear);
     if (Button* no = _rewardNoBtn.Resolve())
-        _rewardBackBtnAnim = KeepForLater(TweenAlpha(no->node().GetComponent<CanvasGroup>(), 1, 0.5f), Ease::OutQuad);
+        _rewardBackBtnAnim =
+            KeepForLater(TweenAlpha(no->node().GetComponent<CanvasGroup>(), 1, 0.5f), Ease::OutQuad);
 }
 
 void RewardManager::InitReward() {
@@ -142,8 +153,12 @@ void RewardManager::InitReward() {
     }
 }
 
-void RewardManager::RoleSkinReward(RewardBox& box) { SkinReward(box, true); }
-void RewardManager::StairSkinReward(RewardBox& box) { SkinReward(box, false); }
+void RewardManager::RoleSkinReward(RewardBox& box) {
+    SkinReward(box, true);
+}
+void RewardManager::StairSkinReward(RewardBox& box) {
+    SkinReward(box, false);
+}
 
 void RewardManager::SkinReward(RewardBox& box, bool role) {
     const std::vector<int32_t>& owned = role ? LocalData::unlockRoleSkin : LocalData::unlockStairSkin;
@@ -163,8 +178,10 @@ void RewardManager::SkinReward(RewardBox& box, bool role) {
     box.type = role ? RewardType::Role : RewardType::Stair;
     box.result = candidates[size_t(Random::Range(0, int(candidates.size())))];
     const std::vector<std::string>& pictures = role ? rewardRoleList : rewardStairList;
-    const std::string picture = box.result < int(pictures.size()) ? pictures[size_t(box.result)] : std::string();
-    if (Image* shown = box.node().FindComponentOrNull<Image>(role ? "Skin/Content/Role" : "Skin/Content/Stair"))
+    const std::string picture =
+        box.result < int(pictures.size()) ? pictures[size_t(box.result)] : std::string();
+    if (Image* shown =
+            box.node().FindComponentOrNull<Image>(role ? "Skin/Content/Role" : "Skin/Content/Stair"))
         shown->SetSprite(picture);
     ShowBestContent(int(box.type));
     if (Image* best = (role ? _rewardBestRole : _rewardBestStair).Resolve()) best->SetSprite(picture);
@@ -197,7 +214,8 @@ void RewardManager::OpenBox(Handle<Node> boxNode) {
     TweenScale(node->FindOrNull("Btn"), 0.0f, 0.5f);
     const char* result = RewardTypeName(box->type);
     if (box->type == RewardType::Coin || box->type == RewardType::Normal) {
-        if (Text* amount = node->FindComponentOrNull<Text>("Coin/Content/Text")) amount->SetText(std::to_string(box->result));
+        if (Text* amount = node->FindComponentOrNull<Text>("Coin/Content/Text"))
+            amount->SetText(std::to_string(box->result));
         TweenScale(node->FindOrNull("Coin"), 1.0f, 0.5f);
         _owedCoins += box->result;
         StartRoutine(GetRewardAnim(Handle<Node>(node->FindOrNull("Coin/Icon")), box->result));
@@ -209,10 +227,12 @@ void RewardManager::OpenBox(Handle<Node> boxNode) {
         if (SkinController* shop = SkinController::instance.Resolve()) {
             shop->SaveUnlockSkin(box->result / 9, box->result % 9, kind);
             shop->ShowUnlockSkin(box->result / 9, box->result % 9, kind);
-            EventLog::Write("skin_unlocked", {{"kind", SkinKindName(kind)}, {"id", box->result}, {"source", "box"}});
+            EventLog::Write("skin_unlocked",
+                            {{"kind", SkinKindName(kind)}, {"id", box->result}, {"source", "box"}});
         }
     }
-    EventLog::Write("reward_box", {{"index", node->GetSiblingIndex()}, {"type", result}, {"result", box->result}});
+    EventLog::Write("reward_box",
+                    {{"index", node->GetSiblingIndex()}, {"type", result}, {"result", box->result}});
     if (box->type != RewardType::Normal) {
         if (Node* effects = _effects.Resolve())
             for (auto& child : effects->children())

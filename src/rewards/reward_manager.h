@@ -21,17 +21,17 @@ class Image;
 class RewardBox;
 
 class RewardManager : public Component {
-public:
+  public:
     static inline Handle<RewardManager> instance;  // the room of the current scene
 
-    static constexpr int kKeys = 3;        // keys per visit and per refill
+    static constexpr int kKeys = 3;  // keys per visit and per refill
     static constexpr int kBoxes = 9;
     static constexpr int kBestCoins = 1000;
 
-    std::string rewardBtn;                    // template of one box (set by the scene)
-    std::vector<std::string> rewardRoleList;  // picture of role skin i (set by the scene)
-    std::vector<std::string> rewardStairList; // picture of stair skin i (set by the scene)
-    std::string cardBest, cardNormal;         // coin cards of the best box and of an ordinary box
+    std::string rewardBtn;                     // template of one box (set by the scene)
+    std::vector<std::string> rewardRoleList;   // picture of role skin i (set by the scene)
+    std::vector<std::string> rewardStairList;  // picture of stair skin i (set by the scene)
+    std::string cardBest, cardNormal;          // coin cards of the best box and of an ordinary box
 
     void OnCreate() override;
     void OnStart() override;
@@ -56,7 +56,7 @@ public:
     int owedCoins() const { return _owedCoins; }
     Node* boxListOrNull() const { return _rewardList.Resolve(); }
 
-private:
+  private:
     void FindNodes();
     void CountSkins();
     void InitAnim();

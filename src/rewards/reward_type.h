@@ -12,10 +12,14 @@ enum class RewardType : int32_t { Coin = 0, Role = 1, Stair = 2, Normal = 3 };
 /// "coin", "role", "stair" or "normal", as the event log names them.
 inline const char* RewardTypeName(RewardType type) {
     switch (type) {
-        case RewardType::Coin: return "coin";
-        case RewardType::Role: return "role";
-        case RewardType::Stair: return "stair";
-        case RewardType::Normal: break;
+        case RewardType::Coin:
+            return "coin";
+        case RewardType::Role:
+            return "role";
+        case RewardType::Stair:
+            return "stair";
+        case RewardType::Normal:
+            break;
     }
     return "normal";
 }

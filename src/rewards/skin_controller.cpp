@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/reward_hand_back.h"
 #include "platform/animator.h"
 #include "platform/button.h"
 #include "platform/engine.h"
@@ -20,7 +21,6 @@
 #include "platform/tween_helpers.h"
 #include "platform/tween_manager.h"
 #include "platform/ui_rect.h"
-#include "ads/reward_hand_back.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "rewards/skin_drag.h"
@@ -35,7 +35,9 @@ namespace {
 constexpr float kHideDelaySeconds = 0.75f;  // the closing tweens end before the panel goes
 constexpr float kSwapSeconds = 0.25f;       // each half of a list switch
 
-Tween* Resolve(TweenHandle h) { return Engine::Current().tweens().Resolve(h); }
+Tween* Resolve(TweenHandle h) {
+    return Engine::Current().tweens().Resolve(h);
+}
 void PlayForward(TweenHandle h) {
     if (Tween* t = Resolve(h)) t->PlayForward();
 }
@@ -45,7 +47,9 @@ void PlayBackwards(TweenHandle h) {
 void Click() {
     if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCheckSound();
 }
-std::string RecordKey(SkinType type, int page) { return (type == SkinType::Stair ? "Stair_" : "Role_") + std::to_string(page); }
+std::string RecordKey(SkinType type, int page) {
+    return (type == SkinType::Stair ? "Stair_" : "Role_") + std::to_string(page);
+}
 void SetActive(Node* node, bool on) {
     if (node) node->SetActive(on);
 }
@@ -53,7 +57,8 @@ void SetActive(Node* node, bool on) {
 std::vector<int32_t> UsableSlots(const std::vector<int32_t>& slots) {
     std::vector<int32_t> kept;
     for (int32_t s : slots)
-        if (s >= 0 && s < SkinData::kSlotsPerPage && std::find(kept.begin(), kept.end(), s) == kept.end()) kept.push_back(s);
+        if (s >= 0 && s < SkinData::kSlotsPerPage && std::find(kept.begin(), kept.end(), s) == kept.end())
+            kept.push_back(s);
     return kept;
 }
 }  // namespace
@@ -140,16 +145,20 @@ void SkinController::FindNodes() {
             unlock->AddClickListener([self] {
                 if (SkinController* shop = self.Resolve()) shop->StartRoutine(shop->UnlockSkin());
             });
-    if (Button* b = _roleToggle.Resolve()) b->AddClickListener([self] {
+    if (Button* b = _roleToggle.Resolve())
+        b->AddClickListener([self] {
             if (SkinController* shop = self.Resolve()) shop->ToggleRole();
         });
-    if (Button* b = _stairToggle.Resolve()) b->AddClickListener([self] {
+    if (Button* b = _stairToggle.Resolve())
+        b->AddClickListener([self] {
             if (SkinController* shop = self.Resolve()) shop->ToggleStair();
         });
-    if (Button* b = openButton.Resolve()) b->AddClickListener([self] {
+    if (Button* b = openButton.Resolve())
+        b->AddClickListener([self] {
             if (SkinController* shop = self.Resolve()) shop->OpenButton();
         });
-    if (Button* b = backButton.Resolve()) b->AddClickListener([self] {
+    if (Button* b = backButton.Resolve())
+        b->AddClickListener([self] {
             if (SkinController* shop = self.Resolve()) shop->BackButton();
         });
     BindSlotToggles(_roleRect.Resolve(), SkinType::Role);
@@ -196,7 +205,8 @@ void SkinController::InitAnim() {
     _stairRectAnim = swap(_stairView.Resolve(), -2000);
     if (Image* tip = _tipNeedCoin.Resolve()) {
         _tipNeedCoinAnim = KeepForLater(TweenAlpha(tip, 1, 0.5f), Ease::Linear);
-        _tipTextAnim = KeepForLater(TweenAlpha(tip->node().FindComponentOrNull<Text>("Text"), 1, 0.5f), Ease::Linear);
+        _tipTextAnim =
+            KeepForLater(TweenAlpha(tip->node().FindComponentOrNull<Text>("Text"), 1, 0.5f), Ease::Linear);
     }
     _viewListAnim = KeepForLater(TweenLocalY(_viewList.Resolve(), 0, 0.5f), Ease::OutBack);
     _bgShowAnim = KeepForLater(TweenAlpha(plane->FindComponentOrNull<Image>("Bg"), 1, 0.5f), Ease::Linear);
@@ -212,7 +222,8 @@ void SkinController::InitData() {
         data.clear();
         const std::string fallback = JsonUtility::ToJson(defaultSkinData);
         for (int p = 0; p < PageCount(list); ++p) {
-            SkinData page = JsonUtility::FromJsonOr(Prefs::GetString(RecordKey(type, p), fallback), defaultSkinData);
+            SkinData page =
+                JsonUtility::FromJsonOr(Prefs::GetString(RecordKey(type, p), fallback), defaultSkinData);
             page.unLuckData = UsableSlots(page.unLuckData);
             if (p == 0 && page.unLuckData.empty()) page.unLuckData.push_back(0);  // slot 0 of page 0 is free
             Node* pageNode = PageOrNull(list, p);
@@ -241,7 +252,8 @@ void SkinController::InitSelectSkin() {
     };
     turnOn(_roleRect.Resolve(), r);
     turnOn(_stairRect.Resolve(), s);
-    for (auto [holder, id] : {std::pair{skinRoleModel.Resolve(), r}, {skinStairModel.Resolve(), s}, {homeRoleModel.Resolve(), r}})
+    for (auto [holder, id] :
+         {std::pair{skinRoleModel.Resolve(), r}, {skinStairModel.Resolve(), s}, {homeRoleModel.Resolve(), r}})
         if (Node* child = holder && id >= 0 ? holder->GetChildOrNull(id) : nullptr) child->SetActive(true);
     _isInit = true;
 }
@@ -270,7 +282,8 @@ void SkinController::InitSize() {
         if (!list) continue;
         if (UiRect* r = list->node().GetComponent<UiRect>()) r->SetSizeDelta({b, c});
         for (int p = 0; p < PageCount(list); ++p)
-            if (GridLayout* grid = PageOrNull(list, p)->GetComponent<GridLayout>()) grid->SetCellSize({(b - 80) / 3, (c - 100) / 3});
+            if (GridLayout* grid = PageOrNull(list, p)->GetComponent<GridLayout>())
+                grid->SetCellSize({(b - 80) / 3, (c - 100) / 3});
     }
     if (ScrollView* list = _roleRect.Resolve())
         if (Node* content = list->contentOrNull())
@@ -338,40 +351,30 @@ void SkinController::HideCurrent() {
 }
 
 void SkinController::ToggleRole() {
-    SetActive(_roleToggle.Resolve() ? &_roleToggle.Resolve()->node() : nullptr, false);
-    SetActive(_stairToggle.Resolve() ? &_stairToggle.Resolve()->node() : nullptr, true);
-    Click();
-    if (UiRect* v = _roleView.Resolve()) SetActive(v->node().FindOrNull("TapTip"), false);
-    if (UiRect* v = _stairView.Resolve()) SetActive(v->node().FindOrNull("TapTip"), true);
-    skinType = SkinType::Role;
-    if (ScrollView* list = _roleRect.Resolve())
-        if (SkinDrag* drag = list->node().GetComponent<SkinDrag>()) nowIndex = drag->_nowIndex;
-    PlayBackwards(_roleRectAnim);
-    PlayBackwards(_stairRectAnim);
-    PlayForward(_roleModelAnim);
-    PlayBackwards(_stairModelAnim);
-    if (UiRect* v = _roleView.Resolve()) v->SetAnchoredPosition({0, _roleViewY});
-    if (UiRect* v = _stairView.Resolve()) v->SetAnchoredPosition({0, _stairViewY});
-    Invoke("InvokeToggleRole", kSwapSeconds);
-    RefreshList();
+    BringToFront(SkinType::Role);
+}
+void SkinController::ToggleStair() {
+    BringToFront(SkinType::Stair);
 }
 
-void SkinController::ToggleStair() {
-    SetActive(_roleToggle.Resolve() ? &_roleToggle.Resolve()->node() : nullptr, true);
-    SetActive(_stairToggle.Resolve() ? &_stairToggle.Resolve()->node() : nullptr, false);
+void SkinController::BringToFront(SkinType front) {
+    const bool role = front == SkinType::Role;
+    // The tab and the tip show on the list at the back only.
+    if (Button* b = _roleToggle.Resolve()) b->node().SetActive(!role);
+    if (Button* b = _stairToggle.Resolve()) b->node().SetActive(role);
     Click();
-    if (UiRect* v = _roleView.Resolve()) SetActive(v->node().FindOrNull("TapTip"), true);
-    if (UiRect* v = _stairView.Resolve()) SetActive(v->node().FindOrNull("TapTip"), false);
-    skinType = SkinType::Stair;
-    if (ScrollView* list = _stairRect.Resolve())
+    if (UiRect* v = _roleView.Resolve()) SetActive(v->node().FindOrNull("TapTip"), !role);
+    if (UiRect* v = _stairView.Resolve()) SetActive(v->node().FindOrNull("TapTip"), role);
+    skinType = front;
+    if (ScrollView* list = ListOf(front))
         if (SkinDrag* drag = list->node().GetComponent<SkinDrag>()) nowIndex = drag->_nowIndex;
-    PlayForward(_roleRectAnim);
-    PlayForward(_stairRectAnim);
-    PlayBackwards(_roleModelAnim);
-    PlayForward(_stairModelAnim);
-    if (UiRect* v = _roleView.Resolve()) v->SetAnchoredPosition({0, _stairViewY});
-    if (UiRect* v = _stairView.Resolve()) v->SetAnchoredPosition({0, _roleViewY});
-    Invoke("InvokeToggleStair", kSwapSeconds);
+    // Both views slide out sideways and back; the role sequence plays backwards to bring it forward.
+    for (TweenHandle h : {_roleRectAnim, _stairRectAnim}) role ? PlayBackwards(h) : PlayForward(h);
+    role ? PlayForward(_roleModelAnim) : PlayBackwards(_roleModelAnim);
+    role ? PlayBackwards(_stairModelAnim) : PlayForward(_stairModelAnim);
+    if (UiRect* v = _roleView.Resolve()) v->SetAnchoredPosition({0, role ? _roleViewY : _stairViewY});
+    if (UiRect* v = _stairView.Resolve()) v->SetAnchoredPosition({0, role ? _stairViewY : _roleViewY});
+    Invoke(role ? "InvokeToggleRole" : "InvokeToggleStair", kSwapSeconds);  // when both are farthest out
     RefreshList();
 }
 
@@ -382,15 +385,20 @@ void SkinController::SwapViews(bool roleInFront) {
     if (stair) stair->node().SetSiblingIndex(roleInFront ? 0 : 1);
 }
 
-void SkinController::SelectRoleSkin(bool isOn) { SelectSkin(isOn, SkinType::Role); }
-void SkinController::SelectStairSkin(bool isOn) { SelectSkin(isOn, SkinType::Stair); }
+void SkinController::SelectRoleSkin(bool isOn) {
+    SelectSkin(isOn, SkinType::Role);
+}
+void SkinController::SelectStairSkin(bool isOn) {
+    SelectSkin(isOn, SkinType::Stair);
+}
 
 void SkinController::SelectSkin(bool isOn, SkinType type) {
     if (!isOn) return;
     if (_isInit) Click();
     Node* models = type == SkinType::Stair ? skinStairModel.Resolve() : skinRoleModel.Resolve();
     int& current = type == SkinType::Stair ? LocalData::curStairSkin : LocalData::curRoleSkin;
-    if (Node* shown = models ? models->GetChildOrNull(current) : nullptr; shown && shown->activeSelf()) shown->SetActive(false);
+    if (Node* shown = models ? models->GetChildOrNull(current) : nullptr; shown && shown->activeSelf())
+        shown->SetActive(false);
     EventSystem* events = EventSystem::GetOrNull();
     Component* selected = events ? events->currentSelectedOrNull() : nullptr;
     // Only a slot toggle of this list counts; its page is the page it sits on, which is the page in

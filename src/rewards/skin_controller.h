@@ -25,7 +25,7 @@ class Toggle;
 class UiRect;
 
 class SkinController : public Component {
-public:
+  public:
     static inline Handle<SkinController> instance;  // the shop of the current scene
 
     static constexpr int kUnlockPrice = 5000;  // coins per draw
@@ -70,7 +70,7 @@ public:
     bool isDrawing() const;
     int lastFlash() const { return _random; }
 
-private:
+  private:
     void FindNodes();
     void InitAnim();
     void InitData();
@@ -80,6 +80,7 @@ private:
     void HideCurrent();
     void ToggleRole();
     void ToggleStair();
+    void BringToFront(SkinType front);
     void SwapViews(bool roleInFront);
     void SelectSkin(bool isOn, SkinType type);
     void BindSlotToggles(ScrollView* list, SkinType type);

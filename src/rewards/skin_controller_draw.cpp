@@ -28,7 +28,9 @@ constexpr float kBlinkSeconds = 0.1f;
 constexpr int kGiftFlyingCoins = 5;
 constexpr float kTipSeconds = 2;
 
-AudioManager* Audio() { return AudioManager::instance.Resolve(); }
+AudioManager* Audio() {
+    return AudioManager::instance.Resolve();
+}
 
 /// The highlight of slot `slot` on page `page` of `list`, or null.
 Node* HighlightOrNull(ScrollView* list, int page, int slot) {

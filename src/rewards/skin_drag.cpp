@@ -36,7 +36,8 @@ void SkinDrag::OnStart() {
                 });
     }
     const int selected = skinType == SkinType::Stair ? LocalData::curStairSkin : LocalData::curRoleSkin;
-    if (Toggle* marker = MarkerOrNull(currentIndex.Resolve(), selected / SkinData::kSlotsPerPage)) marker->SetIsOn(true);
+    if (Toggle* marker = MarkerOrNull(currentIndex.Resolve(), selected / SkinData::kSlotsPerPage))
+        marker->SetIsOn(true);
     ReportPage(selected / SkinData::kSlotsPerPage);
 }
 

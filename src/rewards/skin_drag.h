@@ -16,12 +16,12 @@ namespace plovane {
 class ScrollView;
 
 class SkinDrag : public Component, public PointerHandler {
-public:
-    static constexpr float kSlideSpeed = 10;     // glide factor per second
+  public:
+    static constexpr float kSlideSpeed = 10;      // glide factor per second
     static constexpr float kSensitivity = 0.05f;  // nudge in the drag's direction
 
-    int _nowIndex = 0;           // the page selected last
-    Handle<Node> currentIndex;   // page markers: child i marks page i (set by the scene)
+    int _nowIndex = 0;                   // the page selected last
+    Handle<Node> currentIndex;           // page markers: child i marks page i (set by the scene)
     SkinType skinType = SkinType::Role;  // which list this is (set by the scene)
 
     void OnStart() override;
@@ -39,7 +39,7 @@ public:
     float endDragPosition() const { return _endDragPos; }
     bool isDrag() const { return _isDrag; }
 
-private:
+  private:
     /// Tells the shop about a page change, when this list is the one in front.
     void ReportPage(int page);
 

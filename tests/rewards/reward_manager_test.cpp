@@ -14,7 +14,9 @@ namespace {
 
 using test::RewardsScene;
 
-RewardBox* BoxOf(Node* n) { return n->GetComponent<RewardBox>(); }
+RewardBox* BoxOf(Node* n) {
+    return n->GetComponent<RewardBox>();
+}
 Node* BestBox(RewardsScene& h) {
     for (Node* b : h.Boxes())
         if (BoxOf(b)->type != RewardType::Normal) return b;
@@ -26,10 +28,13 @@ std::vector<Node*> NormalBoxes(RewardsScene& h) {
         if (BoxOf(b)->type == RewardType::Normal) normal.push_back(b);
     return normal;
 }
-void Press(Node* box) { box->FindComponentOrNull<Button>("Btn")->Click(); }
+void Press(Node* box) {
+    box->FindComponentOrNull<Button>("Btn")->Click();
+}
 int KeysShown(RewardsScene& h) {
     int shown = 0;
-    for (auto& key : h.Find("Reward/Plane/RewardContent/BestReward/RewardNum")->children()) shown += key->activeSelf();
+    for (auto& key : h.Find("Reward/Plane/RewardContent/BestReward/RewardNum")->children())
+        shown += key->activeSelf();
     return shown;
 }
 
@@ -70,7 +75,8 @@ TEST(RewardManager, TheBestBoxIsASkinOrCoinsAThirdEachAndCoinsForAFullyUnlockedK
         }
         h.Frames(1);
         if (!allRolesOwned) {
-            for (RewardType t : {RewardType::Role, RewardType::Stair, RewardType::Coin}) EXPECT_NEAR(seen[t], fillings / 3, 50);
+            for (RewardType t : {RewardType::Role, RewardType::Stair, RewardType::Coin})
+                EXPECT_NEAR(seen[t], fillings / 3, 50);
         } else {
             EXPECT_EQ(seen[RewardType::Role], 0);
             EXPECT_NEAR(seen[RewardType::Coin], 2 * fillings / 3, 60);

@@ -14,7 +14,9 @@ namespace {
 
 using test::RewardsScene;
 
-int StoredCoins() { return Prefs::GetInt("GameCoin", -1); }
+int StoredCoins() {
+    return Prefs::GetInt("GameCoin", -1);
+}
 
 /// Which "Anim" highlight of page `page` is lit, or -1.
 int LitSlot(RewardsScene& h, SkinType type, int page) {
@@ -36,7 +38,8 @@ TEST(SkinController, AFirstStartUnlocksAndSelectsSlotZeroOfPageZeroInBothLists) 
     EXPECT_TRUE(h.shop().roleData[1].unLuckData.empty());
     EXPECT_EQ(LocalData::unlockRoleSkin, std::vector<int32_t>{0});
     EXPECT_EQ(LocalData::unlockStairSkin, std::vector<int32_t>{0});
-    EXPECT_TRUE(h.engine.scenes().activeScene()->FindOrNull("Player")->FindOrNull("Model/Role0")->activeSelf());
+    EXPECT_TRUE(
+        h.engine.scenes().activeScene()->FindOrNull("Player")->FindOrNull("Model/Role0")->activeSelf());
 }
 
 TEST(SkinController, TheSelectedRoleSkinIsShownAtSceneStart) {
@@ -158,12 +161,37 @@ TEST(SkinController, ClosingTheShopPutsTheSelectionOnThePlayerAndTheSceneStairs)
     h.shop().BackButton();
     Scene& scene = *h.engine.scenes().activeScene();
     Node* player = scene.FindOrNull("Player")->FindOrNull("Model");
-    for (int i = 0; i < player->childCount(); ++i) EXPECT_EQ(player->GetChildOrNull(i)->activeSelf(), i == 11) << i;
+    for (int i = 0; i < player->childCount(); ++i)
+        EXPECT_EQ(player->GetChildOrNull(i)->activeSelf(), i == 11) << i;
     Node* stair = scene.FindOrNull("SceneMap")->FindOrNull("SceneStair/Left/Stair0");
-    for (int i = 0; i < stair->childCount(); ++i) EXPECT_EQ(stair->GetChildOrNull(i)->activeSelf(), i == 7) << i;
+    for (int i = 0; i < stair->childCount(); ++i)
+        EXPECT_EQ(stair->GetChildOrNull(i)->activeSelf(), i == 7) << i;
     EXPECT_TRUE(h.Find("SkinShop/Plane")->activeSelf());
     h.Seconds(0.8f);
     EXPECT_FALSE(h.Find("SkinShop/Plane")->activeSelf());
+}
+
+TEST(SkinController, TheBackListsTabBringsItToTheFrontHalfwayThroughTheSwap) {
+    RewardsScene h;
+    h.Load();
+    h.shop().OpenButton();
+    h.Frames(1);
+    Node* role = h.Find("SkinShop/Plane/ViewList/RoleView");
+    Node* stair = h.Find("SkinShop/Plane/ViewList/StairView");
+    role->SetSiblingIndex(1);  // later siblings are drawn over earlier ones: the role list in front
+    h.ViewButton(SkinType::Stair, "SelectBtn")->Click();
+    EXPECT_EQ(h.shop().skinType, SkinType::Stair);
+    EXPECT_TRUE(h.ViewButton(SkinType::Role, "SelectBtn")->node().activeSelf());
+    EXPECT_FALSE(h.ViewButton(SkinType::Stair, "SelectBtn")->node().activeSelf());
+    EXPECT_TRUE(role->FindOrNull("TapTip")->activeSelf());
+    h.Seconds(0.2f);
+    EXPECT_GT(role->GetSiblingIndex(), stair->GetSiblingIndex()) << "swapped too early";
+    h.Seconds(0.1f);
+    EXPECT_LT(role->GetSiblingIndex(), stair->GetSiblingIndex()) << "the stair list is not in front";
+    h.ViewButton(SkinType::Role, "SelectBtn")->Click();
+    h.Seconds(0.6f);
+    EXPECT_EQ(h.shop().skinType, SkinType::Role);
+    EXPECT_GT(role->GetSiblingIndex(), stair->GetSiblingIndex());
 }
 
 TEST(SkinController, UnlockedListsHoldEachSkinOnceAfterSeveralLoads) {

@@ -44,12 +44,10 @@ TEST(SkinDrag, ADragEndsOnThePageNearestToWhereItWasNudged) {
         float from, to;
         int page;
     } cases[] = {
-        {3, 0, 0.19f, 0},    // nudged to 0.24
-        {3, 0, 0.21f, 1},    // nudged to 0.26
+        {3, 0, 0.19f, 0},      // nudged to 0.24
+        {3, 0, 0.21f, 1},      // nudged to 0.26
         {3, 0.27f, 0.27f, 0},  // no movement is nudged backwards, to 0.22 (forwards would reach page 1)
-        {2, 0, 0.46f, 1},
-        {2, 0, 0.44f, 0},
-        {1, 0, 0.9f, 0},
+        {2, 0, 0.46f, 1},     {2, 0, 0.44f, 0}, {1, 0, 0.9f, 0},
     };
     for (const Case& c : cases) {
         ShopOpen shop(c.pages);

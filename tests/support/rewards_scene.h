@@ -87,8 +87,9 @@ struct RewardsScene : HudScene {
         Node* models = s.CreateRoot("SkinModel");
         Models(models->CreateChild("Role")->CreateChild("Model"), rolePages * 9, "Role");
         Models(models->CreateChild("Stair")->CreateChild("KnapsackStair"), stairPages * 9, "Skin");
-        Models(s.FindOrNull("SceneMap")->CreateChild("SceneStair")->CreateChild("Left")->CreateChild("Stair0"),
-               stairPages * 9, "Skin");
+        Models(
+            s.FindOrNull("SceneMap")->CreateChild("SceneStair")->CreateChild("Left")->CreateChild("Stair0"),
+            stairPages * 9, "Skin");
         With<Button>(Ui(canvas, "GamePlay/ShopBtn"));
         Node* shop = Ui(canvas, "SkinShop");
         Node* plane = Ui(shop, "Plane", false);
@@ -113,7 +114,8 @@ struct RewardsScene : HudScene {
         Node* plane = room->FindOrNull("Plane");
         Node* content = Ui(plane, "RewardContent");
         for (int k = 0; k < 3; ++k) Ui(content, "BestReward/RewardNum/Key" + std::to_string(k));
-        for (const char* part : {"Role", "Stair"}) With<Image>(Ui(content, std::string("BestReward/Content/") + part, false));
+        for (const char* part : {"Role", "Stair"})
+            With<Image>(Ui(content, std::string("BestReward/Content/") + part, false));
         Ui(content, "BestReward/Content/Coin", false);
         Ui(content, "BestReward/Content/Get", false);
         Ui(content, "Reward/Viewport/Content");
@@ -127,8 +129,10 @@ struct RewardsScene : HudScene {
         With<CanvasGroup>(no)->SetAlpha(0);
         auto* manager = With<RewardManager>(room);
         manager->rewardBtn = "RewardBox";
-        for (int i = 0; i < rolePages * 9; ++i) manager->rewardRoleList.push_back("skins/role_" + std::to_string(i));
-        for (int i = 0; i < stairPages * 9; ++i) manager->rewardStairList.push_back("skins/stair_" + std::to_string(i));
+        for (int i = 0; i < rolePages * 9; ++i)
+            manager->rewardRoleList.push_back("skins/role_" + std::to_string(i));
+        for (int i = 0; i < stairPages * 9; ++i)
+            manager->rewardStairList.push_back("skins/stair_" + std::to_string(i));
         manager->cardBest = "ui/card_best";
         manager->cardNormal = "ui/card_normal";
         With<RewardChildren>(content)->parentReward = Handle<RewardManager>(manager);
@@ -137,15 +141,17 @@ struct RewardsScene : HudScene {
     SkinController& shop() { return *SkinController::instance.Resolve(); }
     RewardManager& room() { return *RewardManager::instance.Resolve(); }
     Node* Slot(SkinType type, int page, int slot) {
-        return Find(std::string("SkinShop/Plane/ViewList/") + (type == SkinType::Stair ? "StairView" : "RoleView") +
-                    "/Scroll/Viewport/Content/Page" + std::to_string(page) + "/" + std::to_string(slot));
+        return Find(std::string("SkinShop/Plane/ViewList/") +
+                    (type == SkinType::Stair ? "StairView" : "RoleView") + "/Scroll/Viewport/Content/Page" +
+                    std::to_string(page) + "/" + std::to_string(slot));
     }
     bool Unlocked(SkinType type, int page, int slot) {
         Node* s = Slot(type, page, slot);
         return !s->FindOrNull("Lock")->activeSelf() && s->FindOrNull("UnLock")->activeSelf();
     }
     Button* ViewButton(SkinType type, const std::string& path) {
-        return Find(std::string("SkinShop/Plane/ViewList/") + (type == SkinType::Stair ? "StairView/" : "RoleView/") + path)
+        return Find(std::string("SkinShop/Plane/ViewList/") +
+                    (type == SkinType::Stair ? "StairView/" : "RoleView/") + path)
             ->GetComponent<Button>();
     }
     /// Taps a slot's toggle as a finger would: the event system selects it, then it is clicked.
