@@ -209,7 +209,8 @@ void ReadRewardChildren(Node& node, const nlohmann::json&, ContentReader& r) {
 
 void ReadRewardBox(Node& node, const nlohmann::json&, ContentReader& r) {
     auto* box = node.AddComponent<RewardBox>();
-    box->type = RewardType(r.Choice("type", int(RewardType::Normal), {"Coin", "Role", "Stair", "Normal"}));
+    // "type" names the component itself; what the box holds is "holds".
+    box->type = RewardType(r.Choice("holds", int(RewardType::Normal), {"Coin", "Role", "Stair", "Normal"}));
     box->result = r.Int("result", 0);
 }
 }  // namespace
