@@ -37,7 +37,9 @@ bool Autopilot::PlayRewardRoom(Node& canvas, double now) {
     }
     if (now < roomWaitUntil_) return true;
     const int keys = ActiveChildren(plane->FindOrNull("RewardContent/BestReward/RewardNum"));
+    Node* bar = plane->FindOrNull("Btn");
     if (keys > 0) {
+        if (bar && bar->localScale().x > 0.01f) return true;  // after a refill the button bar shrinks away over the boxes
         if (Node* boxes = plane->FindOrNull("RewardContent/Reward/Viewport/Content"))
             for (auto& box : boxes->children()) {
                 Node* btn = box->FindOrNull("Btn");
@@ -48,7 +50,6 @@ bool Autopilot::PlayRewardRoom(Node& canvas, double now) {
             }
         return true;
     }
-    Node* bar = plane->FindOrNull("Btn");
     if (!bar || bar->localScale().x < 0.99f) return true;  // the button bar is still growing in
     if (Node* next = plane->FindOrNull("Btn/Button/ContinueButton"); Pressable(next)) {
         Tap(next);
@@ -92,6 +93,11 @@ bool Autopilot::PlaySkinShop(Scene& scene, Node& canvas, double now) {
     }
     if (shopStep_ == 5) return false;  // visited: on to the run
     if (now < shopWaitUntil_) return true;
+    if (!IsActiveNode(plane)) {  // the shop did not open (the tap was lost): try again
+        shopStep_ = 0;
+        shopScene_ = nullptr;
+        return false;
+    }
     Node* front = plane->FindOrNull("ViewList/RoleView/SelectBtn");
     const bool roleInFront = !IsActiveNode(front);
     Node* view = plane->FindOrNull(roleInFront ? "ViewList/RoleView" : "ViewList/StairView");
