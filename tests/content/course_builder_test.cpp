@@ -174,12 +174,17 @@ TEST(CourseBuilder, AVictoryRunWithoutTheBoxHasNoEndZone) {
     EXPECT_NE(b.map()->FindOrNull("VictoryRun/Stage2/Back"), nullptr) << "a runner on top still stops";
 }
 
-/// A stair skin's unit piece as the templates hold it: a box of its colour and a stripe child.
+/// A stair skin's unit piece: a box of its colour and a white cap, and a child with a stripe.
 std::unique_ptr<Node> SkinPiece(Color color) {
     auto piece = std::make_unique<Node>("Skin");
-    MeshRendererDef body;
+    MeshRendererDef body, cap;
+    body.size = {1, 0.8f, 1};
+    body.centre = {0, -0.1f, 0};
     body.color = color;
     piece->AddComponent<MeshRenderer>(body);
+    cap.size = {1, 0.2f, 1};
+    cap.centre = {0, 0.4f, 0};
+    piece->AddComponent<MeshRenderer>(cap);
     Node* stripe = piece->CreateChild("Part1");
     stripe->SetLocalPosition({0, 0.4f, 0});
     MeshRendererDef top;
@@ -218,6 +223,7 @@ TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkinBuiltFromItsPiece) 
                 float lastHeight = 0;
                 for (auto& step : look->children()) {
                     EXPECT_TRUE(colors[skin] == step->GetComponent<MeshRenderer>()->color());
+                    EXPECT_EQ(step->components().size(), 2u) << "every solid of the piece";
                     Node* stripe = step->FindOrNull("Part1");
                     ASSERT_NE(stripe, nullptr) << "the piece's children come along";
                     EXPECT_FLOAT_EQ(stripe->localPosition().y, 0.4f);
