@@ -214,9 +214,26 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
                             std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const {
     NodeBuilder builder = _Builder(errors);
     builder.RecordOriginsIn(origins);
+    // The stair skins' unit pieces, for the courses' decorative stairs (their faults are the templates').
+    std::vector<std::unique_ptr<Node>> skinPieces;
+    std::vector<const Node*> stairSkins;
+    bool anyCourse = std::any_of(entry.parts.begin(), entry.parts.end(),
+                                 [](const ContentFile* part) { return part->course && part->courseValid; });
+    if (anyCourse) {
+        std::vector<ContentError> ignored;
+        NodeBuilder pieces = _Builder(ignored);
+        for (int skin = 0;; ++skin) {
+            std::string name = CourseBuilder::kStairSkinTemplatePrefix + std::to_string(skin);
+            if (!templates_.count(name)) break;
+            if (auto piece = pieces.BuildTemplate(name, name, "/")) {
+                stairSkins.push_back(piece.get());
+                skinPieces.push_back(std::move(piece));
+            }
+        }
+    }
     for (const ContentFile* part : entry.parts) {
         if (part->course && part->courseValid)
-            for (auto& root : CourseBuilder::Build(*part->course)) {
+            for (auto& root : CourseBuilder::Build(*part->course, stairSkins)) {
                 if (origins) _RecordOrigin(*root, {part->display, "/course"}, *origins);
                 scene.AdoptRoot(std::move(root));
             }

@@ -269,7 +269,7 @@ Color Shade(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-const Color kStairSkins[] = {Rgb(0xf2b544), Rgb(0x5fb0f0)};  // stair skin 0, 1: pickups show skin 0
+const Color kPickupStair = Rgb(0xf2b544);  // the colour of stair skin 0, whatever skin is chosen
 const Color kObstacleRed = Rgb(0xe5484d);
 const Color kCoinGold = Rgb(0xffc83d);
 const Color kGiftPurple = Rgb(0xa66cf0);
@@ -292,6 +292,29 @@ constexpr float kTurnTriggerAhead = 0.7f;  // a corner's trigger, before the cor
 
 enum class Collider { None, Solid, Trigger };
 
+/// Gives `to` the solids of `from` and copies of its children with theirs, each child keeping its
+/// name, placement and active state: a skin's piece as the course's own nodes.
+void CopyLook(const Node& from, Node& to) {
+    for (auto& component : from.components())
+        if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
+            MeshRendererDef def;
+            def.shape = mesh->shape();
+            def.size = mesh->size();
+            def.centre = mesh->centre();
+            def.color = mesh->color();
+            def.castsShadow = mesh->castsShadow();
+            to.AddComponent<MeshRenderer>(def);
+        }
+    for (auto& child : from.children()) {
+        Node* copy = to.CreateChild(child->name());
+        copy->SetLocalPosition(child->localPosition());
+        copy->SetLocalRotation(child->localRotation());
+        copy->SetLocalScale(child->localScale());
+        copy->SetActive(child->activeSelf());
+        CopyLook(*child, *copy);
+    }
+}
+
 /// A box drawn and, unless `collider` is None, colliding: node-local centre and size.
 void AddBox(Node& node, Vec3 centre, Vec3 size, Color color, Collider collider = Collider::None,
             MeshShape shape = MeshShape::Box) {
@@ -312,7 +335,8 @@ void AddTrigger(Node& node, Vec3 centre, Vec3 size) {
 /// Walks the course along the run and lays its pieces.
 class CourseWalker {
   public:
-    explicit CourseWalker(const Course& course) : course_(course), w_(course.width) {
+    CourseWalker(const Course& course, const std::vector<const Node*>& stairSkins)
+        : course_(course), stairSkins_(stairSkins), w_(course.width) {
         map_ = std::make_unique<Node>("SceneMap");
     }
 
@@ -450,7 +474,7 @@ class CourseWalker {
                 for (int k = 0; k < 2; ++k) {
                     Node* piece = pickup->CreateChild("Piece" + std::to_string(k));
                     piece->SetLocalPosition({0, 0.3f + 0.16f * float(k), 0.06f * float(k)});
-                    AddBox(*piece, {}, {0.8f, 0.1f, 0.36f}, kStairSkins[0]);
+                    AddBox(*piece, {}, {0.8f, 0.1f, 0.36f}, kPickupStair);
                 }
                 return;
             }
@@ -620,7 +644,7 @@ class CourseWalker {
 
     /// Decorative stairs on both edges of the longer floors, one child per stair skin.
     void Scenery() {
-        if (course_.sceneStairs == 0 || sceneryAt_.empty()) return;
+        if (course_.sceneStairs == 0 || sceneryAt_.empty() || stairSkins_.empty()) return;
         Node* scenery = map_->CreateChild("SceneStair");
         Node* groups[2] = {scenery->CreateChild("Left"), scenery->CreateChild("Right")};
         size_t count = std::min(sceneryAt_.size(), size_t(course_.sceneStairs));
@@ -632,13 +656,15 @@ class CourseWalker {
                 Vec3 across = turn * Vec3{side == 0 ? -(w_ / 2 - 0.5f) : w_ / 2 - 0.5f, 0, 0};
                 stair->SetLocalPosition(centre + across);
                 stair->SetLocalEulerAngles({0, yawDegrees, 0});
-                for (int skin = 0; skin < 2; ++skin) {
+                for (size_t skin = 0; skin < stairSkins_.size(); ++skin) {
                     Node* look = stair->CreateChild("Skin" + std::to_string(skin));
                     look->SetActive(skin == 0);
                     for (int step = 0; step < 4; ++step) {
                         float h = 0.22f * float(step + 1);
-                        AddBox(*look, {0, h / 2, -0.6f + 0.4f * float(step)}, {0.7f, h, 0.4f},
-                               kStairSkins[skin]);
+                        Node* piece = look->CreateChild("Step" + std::to_string(step));
+                        piece->SetLocalPosition({0, h / 2, -0.6f + 0.4f * float(step)});
+                        piece->SetLocalScale({0.7f, h, 0.4f});
+                        CopyLook(*stairSkins_[skin], *piece);
                     }
                 }
             }
@@ -657,6 +683,7 @@ class CourseWalker {
     }
 
     const Course& course_;
+    const std::vector<const Node*>& stairSkins_;
     const float w_;
     std::unique_ptr<Node> map_;
     Vec3 at_{};        // the run's centre line at ground level, where the next segment starts
@@ -696,8 +723,9 @@ Course CourseBuilder::Read(const nlohmann::json& json, const std::string& file, 
     return course;
 }
 
-std::vector<std::unique_ptr<Node>> CourseBuilder::Build(const Course& course) {
-    return CourseWalker(course).Walk();
+std::vector<std::unique_ptr<Node>> CourseBuilder::Build(const Course& course,
+                                                        const std::vector<const Node*>& stairSkins) {
+    return CourseWalker(course, stairSkins).Walk();
 }
 
 int CourseBuilder::PiecesToPass(const CourseSegment& segment) {

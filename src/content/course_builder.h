@@ -67,9 +67,16 @@ class CourseBuilder {
     /// `errors` with its JSON pointer. Returns the course as far as it could be read.
     static Course Read(const nlohmann::json& json, const std::string& file, const std::string& pointer,
                        std::vector<ContentError>& errors);
+    /// Templates "stairs/Skin0", "stairs/Skin1", … : one unit piece (a 1 × 1 × 1 box around its origin)
+    /// per stair skin, in skin order.
+    static constexpr const char* kStairSkinTemplatePrefix = "stairs/Skin";
+
     /// The roots of the course: "SceneMap" with every piece, "KillZone" below it. `course` must have
-    /// been read without errors.
-    static std::vector<std::unique_ptr<Node>> Build(const Course& course);
+    /// been read without errors. `stairSkins` are the unit pieces of the stair skins in skin order: each
+    /// decorative stair gets one child per skin, its steps copies of that piece's solids scaled to the
+    /// step (skin 0 shown). Without stair skins the course has no decorative stairs.
+    static std::vector<std::unique_ptr<Node>> Build(const Course& course,
+                                                    const std::vector<const Node*>& stairSkins = {});
 
     /// Backpack pieces a runner who holds the finger spends to get over `segment` from the ground in
     /// front of it: a wall or obstacle by its height, a gap by its length; 0 for anything else.

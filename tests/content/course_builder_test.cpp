@@ -6,6 +6,7 @@
 
 #include "platform/animator.h"
 #include "platform/box_collider.h"
+#include "platform/mesh_renderer.h"
 #include "platform/node.h"
 #include "platform/particle_effect.h"
 
@@ -173,19 +174,68 @@ TEST(CourseBuilder, AVictoryRunWithoutTheBoxHasNoEndZone) {
     EXPECT_NE(b.map()->FindOrNull("VictoryRun/Stage2/Back"), nullptr) << "a runner on top still stops";
 }
 
-TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkin) {
-    Built b = BuildCourse({{{"floor", 10}}, {{"floor", 12}}}, {{"sceneStairs", 2}});
-    ASSERT_EQ(b.errors.size(), 0u);
+/// A stair skin's unit piece: a box of its colour and a white cap, and a child with a stripe.
+std::unique_ptr<Node> SkinPiece(Color color) {
+    auto piece = std::make_unique<Node>("Skin");
+    MeshRendererDef body, cap;
+    body.size = {1, 0.8f, 1};
+    body.centre = {0, -0.1f, 0};
+    body.color = color;
+    piece->AddComponent<MeshRenderer>(body);
+    cap.size = {1, 0.2f, 1};
+    cap.centre = {0, 0.4f, 0};
+    piece->AddComponent<MeshRenderer>(cap);
+    Node* stripe = piece->CreateChild("Part1");
+    stripe->SetLocalPosition({0, 0.4f, 0});
+    MeshRendererDef top;
+    top.size = {1, 0.2f, 1};
+    top.color = Color{1, 1, 1, 1};
+    stripe->AddComponent<MeshRenderer>(top);
+    return piece;
+}
+
+TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkinBuiltFromItsPiece) {
+    const Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    std::vector<std::unique_ptr<Node>> pieces;
+    std::vector<const Node*> skins;
+    for (Color c : colors) skins.push_back((pieces.emplace_back(SkinPiece(c))).get());
+    nlohmann::json segments = {{{"floor", 10}},
+                               {{"floor", 12}},
+                               {{"finish", nlohmann::json::object()}},
+                               {{"victoryRun", {{"platforms", 3}, {"box", false}}}}};
+    Built b;
+    Course read =
+        CourseBuilder::Read({{"sceneStairs", 2}, {"segments", segments}}, kFile, "/course", b.errors);
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    b.roots = CourseBuilder::Build(read, skins);
     Node& scenery = b.Find("SceneStair");
     ASSERT_EQ(scenery.childCount(), 2);
     for (auto& group : scenery.children()) {
         ASSERT_EQ(group->childCount(), 2) << group->name();
         for (auto& stair : group->children()) {
-            ASSERT_EQ(stair->childCount(), 2);
-            EXPECT_TRUE(stair->GetChildOrNull(0)->activeSelf());
-            EXPECT_FALSE(stair->GetChildOrNull(1)->activeSelf());
+            ASSERT_EQ(stair->childCount(), 3) << "one child per skin";
+            for (int skin = 0; skin < 3; ++skin) {
+                Node* look = stair->GetChildOrNull(skin);
+                EXPECT_EQ(look->name(), "Skin" + std::to_string(skin));
+                EXPECT_EQ(look->activeSelf(), skin == 0)
+                    << "skin 0 shows until the level controller re-skins";
+                ASSERT_EQ(look->childCount(), 4) << "four steps";
+                float lastHeight = 0;
+                for (auto& step : look->children()) {
+                    EXPECT_TRUE(colors[skin] == step->GetComponent<MeshRenderer>()->color());
+                    EXPECT_EQ(step->components().size(), 2u) << "every solid of the piece";
+                    Node* stripe = step->FindOrNull("Part1");
+                    ASSERT_NE(stripe, nullptr) << "the piece's children come along";
+                    EXPECT_FLOAT_EQ(stripe->localPosition().y, 0.4f);
+                    EXPECT_GT(step->localScale().y, lastHeight) << "each step higher, the piece scaled to it";
+                    lastHeight = step->localScale().y;
+                }
+            }
         }
     }
+
+    b.roots = CourseBuilder::Build(read);
+    EXPECT_EQ(b.map()->FindOrNull("SceneStair"), nullptr) << "no skins, no decorative stairs";
 }
 
 struct BadCourse {

@@ -34,6 +34,8 @@
 namespace plovane {
 namespace {
 
+constexpr int kStairSkins = 18;  // two pages of nine in the shop
+
 std::unique_ptr<ContentLibrary> LoadGameContent() {
     std::string error;
     auto library = ContentLibrary::Load(PLOVANE_CONTENT_DIR, &error);
@@ -76,7 +78,7 @@ TEST(GameContent, EveryRegisteredSceneBuildsWithItsFinishMarkerAndSkinnedScenery
             EXPECT_EQ(stairs->childCount(), 2);
             for (auto& group : stairs->children())
                 for (auto& stair : group->children())
-                    EXPECT_EQ(stair->childCount(), 2) << stair->PathForMessages();
+                    EXPECT_EQ(stair->childCount(), kStairSkins) << stair->PathForMessages();
         }
     }
 }
@@ -192,10 +194,14 @@ TEST(GameContent, ThePoolTemplatesCarryWhatThePoolAndTheBuildStepUse) {
     auto* box = step->GetComponent<BoxCollider>();
     EXPECT_LE(box->centre().y + box->size().y / 2, PlayerManager::kStepBelowFeet) << "never inside the feet";
     for (auto* skinned : {piece.get(), step.get()}) {
-        ASSERT_EQ(skinned->childCount(), 2) << skinned->name() << ": one child per stair skin";
-        Color first = skinned->GetChildOrNull(0)->GetComponent<MeshRenderer>()->color();
-        EXPECT_FALSE(first == skinned->GetChildOrNull(1)->GetComponent<MeshRenderer>()->color());
-        for (auto& skin : skinned->children()) EXPECT_FALSE(skin->activeSelf()) << "the pool shows the skin";
+        ASSERT_EQ(skinned->childCount(), kStairSkins) << skinned->name() << ": one child per stair skin";
+        std::vector<Color> seen;
+        for (auto& skin : skinned->children()) {
+            EXPECT_FALSE(skin->activeSelf()) << "the pool shows the skin";
+            Color color = skin->GetComponent<MeshRenderer>()->color();
+            for (Color other : seen) EXPECT_FALSE(color == other) << skin->name() << ": a colour of its own";
+            seen.push_back(color);
+        }
     }
     for (const char* ui : {"AddStairNum", "AddCoin", "SkinAddCoin"}) {
         auto node = library->BuildTemplate(ui, &error);
