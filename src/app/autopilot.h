@@ -62,6 +62,7 @@ private:
     // Reward room and skin shop.
     double roomWaitUntil_ = 0;   // unscaled seconds: the next press in the room waits for this
     int roomRefills_ = 0;        // more-keys advertisements taken in this visit
+    bool roomAwaitingKeys_ = false;  // a more-keys advertisement was asked for
     const Scene* shopScene_ = nullptr;  // the scene whose shop was visited (one visit a scene)
     int shopStep_ = 0;           // 0 closed, 1 open and settling, 2 drawing, 3 selecting, 4 closing
     double shopWaitUntil_ = 0;

@@ -35,8 +35,13 @@ bool Autopilot::PlayRewardRoom(Node& canvas, double now) {
         roomRefills_ = 0;
         return false;
     }
-    if (now < roomWaitUntil_) return true;
     const int keys = ActiveChildren(plane->FindOrNull("RewardContent/BestReward/RewardNum"));
+    if (roomAwaitingKeys_ && keys > 0) {  // the advertisement paid
+        roomAwaitingKeys_ = false;
+        roomWaitUntil_ = now;
+    }
+    if (now < roomWaitUntil_) return true;
+    roomAwaitingKeys_ = false;
     Node* bar = plane->FindOrNull("Btn");
     if (keys > 0) {
         if (bar && bar->localScale().x > 0.01f) return true;  // after a refill the button bar shrinks away over the boxes
@@ -60,7 +65,10 @@ bool Autopilot::PlayRewardRoom(Node& canvas, double now) {
         roomRefills_ < 2 && Pressable(ad) && AdCalls::RewardedLoaded()) {
         ++roomRefills_;
         Tap(ad);
-        roomWaitUntil_ = now + 1;
+        // The advertisement plays (headless too, without an overlay); nothing is pressed until its
+        // keys arrive, or for long enough that it surely ended without paying.
+        roomAwaitingKeys_ = true;
+        roomWaitUntil_ = now + 15;
         return true;
     }
     Node* leave = plane->FindOrNull("Btn/NoButton");
