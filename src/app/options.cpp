@@ -137,7 +137,7 @@ std::string UsageText() {
         "  --realtime                  headless, but frames paced to the frame-rate target,\n"
         "                              as in the window\n"
         "  --autoplay                  the built-in player plays (press start, build, close tips,\n"
-        "                              go on)\n"
+        "                              go on; opens the gift room's boxes, buys a skin at 5000 coins)\n"
         "  --levels N                  exit after N level results (passed or failed); N >= 1\n"
         "  --seconds T                 exit after T seconds of game time; T >= 0\n"
         "  --seed N                    seed every random draw, 0 to 4294967295\n"
