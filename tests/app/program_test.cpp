@@ -15,17 +15,7 @@ using test::RunProgram;
 
 std::vector<std::string> StoredKeys(const std::filesystem::path& db) {
     std::vector<std::string> keys;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(
-            handle, "SELECT key FROM prefs ORDER BY key",
-            [](void* out, int, char** values, char**) {
-                static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
-                return 0;
-            },
-            &keys, nullptr);
-    }
-    sqlite3_close(handle);
+    for (auto& [key, value] : test::StoredPrefs(db)) keys.push_back(key);
     return keys;
 }
 

@@ -1,7 +1,6 @@
 // The whole game through gift levels: the built-in player goes through the reward room and the skin
 // shop, and what the store holds afterwards agrees with what the event log said.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -15,21 +14,6 @@ namespace {
 
 using test::MakeTempDir;
 using test::RunProgram;
-
-std::map<std::string, std::string> StoredValues(const std::filesystem::path& db) {
-    std::map<std::string, std::string> values;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            handle, "SELECT key, value FROM prefs",
-            [](void* out, int, char** row, char**) {
-                (*static_cast<std::map<std::string, std::string>*>(out))[row[0]] = row[1] ? row[1] : "";
-                return 0;
-            },
-            &values, nullptr);
-    sqlite3_close(handle);
-    return values;
-}
 
 TEST(RewardsProgram, TwentyFiveLevelsPassTheGiftLevelsThroughTheRoomAndTheStoreAgreesWithTheLog) {
     auto data = MakeTempDir("rewards");
@@ -59,7 +43,7 @@ TEST(RewardsProgram, TwentyFiveLevelsPassTheGiftLevelsThroughTheRoomAndTheStoreA
     EXPECT_EQ(levelsBeforeRoom, (std::set<int>{10, 20})) << "the rooms follow the gift levels";
     EXPECT_FALSE(unlocked.empty()) << "the built-in player bought at least one skin";
 
-    auto stored = StoredValues(data / "prefs.sqlite3");
+    auto stored = test::StoredPrefs(data / "prefs.sqlite3");
     // Every page record holds the skins the log reported (slot 0 of page 0 is everybody's).
     for (auto& [kind, ids] : unlocked) {
         const std::string prefix = kind == "role" ? "Role_" : "Stair_";

@@ -1,5 +1,7 @@
 #include "support/run_program.h"
 
+#include <sqlite3.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +61,21 @@ nlohmann::json ProgramRun::FirstEvent(const std::string& name) const {
     for (auto& e : Events())
         if (e.value("event", "") == name) return e;
     return nullptr;
+}
+
+std::map<std::string, std::string> StoredPrefs(const std::filesystem::path& db) {
+    std::map<std::string, std::string> values;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            handle, "SELECT key, value FROM prefs",
+            [](void* out, int, char** row, char**) {
+                (*static_cast<std::map<std::string, std::string>*>(out))[row[0]] = row[1] ? row[1] : "";
+                return 0;
+            },
+            &values, nullptr);
+    sqlite3_close(handle);
+    return values;
 }
 
 }  // namespace plovane::test

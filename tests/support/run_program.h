@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct ProgramRun {
 
 /// Runs PLOVANE_BINARY with `args` (each shell-quoted) in a fresh temporary directory.
 ProgramRun RunProgram(const std::vector<std::string>& args);
+
+/// Every key of the save store at `db` with its value as text; empty when it cannot be opened.
+std::map<std::string, std::string> StoredPrefs(const std::filesystem::path& db);
 
 /// A new empty directory under the system's temporary directory.
 std::filesystem::path MakeTempDir(const std::string& label);
