@@ -1,6 +1,5 @@
 // The headless program end to end: start-up, the loading scene, the event log and the save store.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
