@@ -25,7 +25,7 @@ class SvgPicture {
 
   private:
     SvgPicture() = default;
-    void* handle_ = nullptr;  // RsvgHandle* on the desktop; unused in the browser
+    [[maybe_unused]] void* handle_ = nullptr;  // RsvgHandle* on the desktop; unused in the browser
     std::string path_;
 };
 

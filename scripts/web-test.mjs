@@ -1,0 +1,282 @@
+#!/usr/bin/env node
+// web-test.mjs --site DIR --desktop PLOVANE --out DIR: plays the web build in headless Chromium.
+// Serves DIR on 127.0.0.1 (a free port), drives Debian's chromium over the DevTools protocol on a
+// pipe (no debugging port), with WebGL 2 on SwiftShader, in a fresh profile, and checks:
+//   1. the home screen renders (screenshot; layout compared with the desktop build's home screen)
+//      and its first frame comes within 4 s of page load;
+//   2. a touch on Start starts the level;
+//   3. the built-in player passes three levels, the event lines arriving on the console;
+//   4. a reload keeps the progress: the next run goes on from level 4, on the map chosen last;
+//   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured.
+// Writes the screenshots and figures.txt to --out; ends with "N passed, N failed".
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { startServer } from "./web-serve.mjs";
+
+const opt = { site: "build/web", desktop: "build/play/plovane", out: "build/web-test", browser: "chromium" };
+for (let i = 2; i < process.argv.length; i += 2) opt[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+fs.mkdirSync(opt.out, { recursive: true });
+// Every console line of every page load, as it comes.
+const consoleLog = path.join(opt.out, "console.txt");
+fs.writeFileSync(consoleLog, "");
+
+const WIDTH = 540, HEIGHT = 960;
+const FIRST_FRAME_LIMIT_MS = 4000;
+const LAYOUT_LIKENESS = 0.5;  // edge-map correlation: the same screen from the two builds measured 0.6, the run 0.4
+const CONFIG_PORT = 5000;
+const CONFIG_PATH = "/q5/sqzhuhkz/648";
+const SECOND_NETWORK = "穿山甲";
+// Where the home screen's Start button sits, as a share of the screen (its rectangle in the shared
+// map scene: centred, in the lower part); the test checks that the touch did start a level.
+const START_AT = { x: 0.5, y: 0.78 };
+
+let passed = 0, failed = 0;
+const figures = [];
+function check(name, ok, detail = "") {
+  if (ok) ++passed; else ++failed;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- Chromium over the DevTools pipe ------------------------------------------------------------------
+function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plovane-chromium-"));
+  const args = [
+    "--headless=new", "--remote-debugging-pipe", `--user-data-dir=${profile}`,
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-extensions",
+    "--disable-default-apps", "--mute-audio", "--hide-scrollbars", "--force-device-scale-factor=1",
+    `--window-size=${WIDTH},${HEIGHT}`, "about:blank",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const child = spawn(opt.browser, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (d) => { stderr += d; });
+  const input = child.stdio[3], output = child.stdio[4];
+  let nextId = 1, buffer = "";
+  const waiting = new Map(), listeners = [];
+  output.on("data", (chunk) => {
+    buffer += chunk.toString("utf8");
+    let end;
+    while ((end = buffer.indexOf("\0")) >= 0) {
+      const message = JSON.parse(buffer.slice(0, end));
+      buffer = buffer.slice(end + 1);
+      if (message.id && waiting.has(message.id)) {
+        const { resolve, reject, method } = waiting.get(message.id);
+        waiting.delete(message.id);
+        if (message.error) reject(new Error(`${method}: ${message.error.message}`));
+        else resolve(message.result);
+      } else if (message.method) {
+        for (const l of listeners) l(message);
+      }
+    }
+  });
+  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    waiting.set(id, { resolve, reject, method });
+    input.write(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }) + "\0");
+  });
+  const close = async () => {
+    try { await Promise.race([send("Browser.close"), sleep(3000)]); } catch { /* gone already */ }
+    child.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { send, on: (f) => listeners.push(f), close, stderr: () => stderr, child };
+}
+
+async function openPage(browser) {
+  const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
+  const send = (method, params) => browser.send(method, params, sessionId);
+  const page = { send, lines: [], events: [], errors: [] };
+  browser.on((m) => {
+    if (m.sessionId !== sessionId) return;
+    if (m.method === "Runtime.consoleAPICalled") {
+      const text = m.params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+      page.lines.push(text);
+      fs.appendFileSync(consoleLog, `${m.params.type} ${text}\n`);
+      if (text.startsWith("{")) { try { page.events.push(JSON.parse(text)); } catch { /* not an event */ } }
+    } else if (m.method === "Runtime.exceptionThrown") {
+      const text = m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text;
+      page.errors.push(text);
+      fs.appendFileSync(consoleLog, `exception ${text}\n`);
+    }
+  });
+  await send("Page.enable");
+  await send("Runtime.enable");
+  await send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+  await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+  page.go = async (url) => {
+    page.lines.length = 0;
+    page.events.length = 0;
+    fs.appendFileSync(consoleLog, `---- ${url}\n`);
+    await send("Page.navigate", { url });
+  };
+  page.eval = async (expression) => (await send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+  page.screenshot = async (file) => {
+    const { data } = await send("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(file, Buffer.from(data, "base64"));
+  };
+  page.touch = async (x, y) => {
+    await send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await sleep(80);
+    await send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  // The first event (from now on, or since the page was opened) that `test` accepts.
+  page.waitEvent = async (test, ms, from = 0) => {
+    const until = Date.now() + ms;
+    for (;;) {
+      const found = page.events.slice(from).find(test);
+      if (found) return found;
+      if (Date.now() > until) return null;
+      await sleep(100);
+    }
+  };
+  page.waitFor = async (expression, ms) => {
+    const until = Date.now() + ms;
+    for (;;) {
+      const value = await page.eval(expression).catch(() => undefined);
+      if (value) return value;
+      if (Date.now() > until) return null;
+      await sleep(100);
+    }
+  };
+  return page;
+}
+
+// ---- The loopback configuration service -------------------------------------------------------------
+function startConfigService() {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    requests.push(req.url);
+    const cors = { "Access-Control-Allow-Origin": "*" };
+    if (req.url !== CONFIG_PATH) { res.writeHead(404, cors).end(); return; }
+    res.writeHead(200, { ...cors, "Content-Type": "application/json; charset=utf-8" });
+    res.end(JSON.stringify({ id: "1", game: "Plovane", type_android_en: SECOND_NETWORK, type_android_cn: SECOND_NETWORK,
+      type_ios_en: SECOND_NETWORK, type_ios_cn: SECOND_NETWORK }));
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(CONFIG_PORT, "127.0.0.1", () => resolve({ server, requests }));
+  });
+}
+
+// ---- Layout: the web's home screen against the desktop's --------------------------------------------
+function desktopHome(file) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), "plovane-desktop-"));
+  execFileSync(opt.desktop, ["--seed", "1", "--data-dir", data, "--screenshot", file, "--at", "4.5"],
+    { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" }, stdio: "ignore" });
+  fs.rmSync(data, { recursive: true, force: true });
+}
+// Layout likeness of two pictures: the correlation (1 same, 0 unrelated) of their edge maps, grey, at
+// a quarter of the size and blurred, so that where things are counts and their shades do not.
+function edges(file) {
+  return execFileSync("convert", [file, "-colorspace", "Gray", "-resize", `${WIDTH / 2}x${HEIGHT / 2}!`, "-edge", "1",
+    "-blur", "0x3", "-resize", `${WIDTH / 10}x${HEIGHT / 10}!`, "-depth", "8", "gray:-"]);
+}
+function layoutLikeness(a, b) {
+  const x = edges(a), y = edges(b), n = x.length;
+  let mx = 0, my = 0;
+  for (let i = 0; i < n; ++i) { mx += x[i]; my += y[i]; }
+  mx /= n; my /= n;
+  let sxy = 0, sxx = 0, syy = 0;
+  for (let i = 0; i < n; ++i) {
+    const dx = x[i] - mx, dy = y[i] - my;
+    sxy += dx * dy; sxx += dx * dx; syy += dy * dy;
+  }
+  return sxy / Math.sqrt(sxx * syy || 1);
+}
+
+// ---- The run ---------------------------------------------------------------------------------------
+const site = await startServer({ root: opt.site, port: 0 });
+const base = `http://127.0.0.1:${site.address().port}/`;
+const browser = launchBrowser();
+let config = null;
+try {
+  const page = await openPage(browser);
+
+  // 1. Home screen, first frame.
+  await page.go(base + "?seed=1&events");
+  const home = await page.waitEvent((e) => e.event === "scene_loaded" && e.build_index >= 1, 30000);
+  check("the home screen's scene loads", !!home, home ? home.scene : "no scene_loaded after the loading scene");
+  const firstFrame = await page.waitFor("Module.plovaneFirstFrameAt", 1000);
+  const homeAt = await page.eval(`(Module.plovaneLines.find(([, l]) => /"scene_loaded".*"build_index":[1-9]/.test(l)) || [])[0]`);
+  await sleep(1800);  // the panels settle
+  const webHome = path.join(opt.out, "home-web.png");
+  await page.screenshot(webHome);
+  figures.push(`first frame: ${Math.round(firstFrame)} ms after page load`);
+  figures.push(`home screen scene active: ${Math.round(homeAt)} ms after page load (the loading scene lasts 2.55 s of game time)`);
+  check("the first frame comes within 4 s of page load", firstFrame > 0 && firstFrame <= FIRST_FRAME_LIMIT_MS,
+    `${Math.round(firstFrame)} ms`);
+  const desktopShot = path.join(opt.out, "home-desktop.png");
+  desktopHome(desktopShot);
+  const likeness = layoutLikeness(desktopShot, webHome);
+  execFileSync("convert", [desktopShot, webHome, "+append", path.join(opt.out, "home-desktop-web.png")]);
+  figures.push(`home screen layout likeness to the desktop's: ${likeness.toFixed(3)} (edge-map correlation)`);
+  check("the home screen is laid out as on the desktop", likeness >= LAYOUT_LIKENESS, `likeness ${likeness.toFixed(3)}`);
+  const network = page.events.find((e) => e.event === "ad_network");
+  check("without a configuration service the first network is used", network && network.network === "Admob",
+    network ? network.network : "no ad_network event");
+
+  // 2. A touch on Start.
+  const before = page.events.length;
+  await page.touch(WIDTH * START_AT.x, HEIGHT * START_AT.y);
+  const started = await page.waitEvent((e) => e.event === "level_started", 5000, before);
+  check("a touch on Start starts the level", !!started, started ? `map ${started.map}, level ${started.level}` : "no level_started");
+  await sleep(1500);
+  const runShot = path.join(opt.out, "run-web.png");
+  await page.screenshot(runShot);
+  // The measure tells screens apart: the run, without the home screen's controls, is less alike.
+  const runLikeness = layoutLikeness(desktopShot, runShot);
+  figures.push(`the run's likeness to the desktop's home screen: ${runLikeness.toFixed(3)}`);
+  check("the run is told apart from the home screen", runLikeness < LAYOUT_LIKENESS, `likeness ${runLikeness.toFixed(3)}`);
+
+  // 3. Three levels by the built-in player, on a fresh save.
+  await page.send("Storage.clearDataForOrigin", { origin: base.slice(0, -1), storageTypes: "indexeddb" });
+  const playStart = Date.now();
+  await page.go(base + "?seed=1&events&autoplay&levels=3");
+  const exited = await page.waitFor("Module.plovaneExitStatus !== undefined", 300000);
+  const passedLevels = page.events.filter((e) => e.event === "level_passed");
+  const lastPassed = passedLevels[passedLevels.length - 1];
+  figures.push(`three autoplayed levels: ${((Date.now() - playStart) / 1000).toFixed(1)} s of real time`);
+  check("the built-in player passes three levels", exited && passedLevels.length === 3 &&
+    !page.events.some((e) => e.event === "level_failed"), `${passedLevels.length} level_passed events`);
+  check("the event lines reach the console", page.events.some((e) => e.event === "exit" && e.reason === "levels") &&
+    page.events.some((e) => e.event === "pref"), `${page.events.length} event lines`);
+  await page.screenshot(path.join(opt.out, "victory-web.png"));
+  const stored = await page.waitFor("Module.plovaneSavedAt > Module.plovaneLines[Module.plovaneLines.length - 1][0]", 5000);
+  check("the saves are stored after the last change", !!stored);
+
+  // 4. Reload: the progress is there.
+  await page.go(base + "?seed=1&events&autoplay&levels=1");
+  const next = await page.waitEvent((e) => e.event === "level_started", 30000);
+  const nextScene = page.events.find((e) => e.event === "scene_loaded" && e.build_index >= 1);
+  check("a reload keeps the progress", next && lastPassed && next.level === lastPassed.level + 1 &&
+    nextScene && nextScene.scene === `Map${lastPassed.next_map}`,
+    next ? `level ${next.level} on ${nextScene && nextScene.scene}` : "no level_started");
+
+  // 5. The configuration service chooses the second network.
+  config = await startConfigService();
+  const settings = encodeURIComponent(JSON.stringify({ ad_config_host: "127.0.0.1", ad_config_timeout_s: 5 }));
+  await page.go(base + `?seed=1&events&settings=${settings}`);
+  const chosen = await page.waitEvent((e) => e.event === "ad_network", 20000);
+  check("the configuration service's choice of the second network is honoured",
+    chosen && chosen.network === "Pangle" && config.requests.includes(CONFIG_PATH),
+    `${chosen ? chosen.network : "no ad_network event"}; service asked ${config.requests.length} time(s)`);
+
+  if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
+} catch (error) {
+  check("the run finished", false, error.stack || String(error));
+} finally {
+  await browser.close();
+  site.close();
+  if (config) config.server.close();
+}
+fs.writeFileSync(path.join(opt.out, "figures.txt"), figures.join("\n") + "\n");
+for (const f of figures) console.log("figure: " + f);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
