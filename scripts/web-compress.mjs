@@ -15,12 +15,20 @@ for (const name of files) {
   const file = path.join(dir, name);
   if (!fs.existsSync(file)) continue;
   const raw = fs.readFileSync(file);
-  const br = zlib.brotliCompressSync(raw, {
-    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length },
-  });
-  const gz = zlib.gzipSync(raw, { level: 9 });
-  fs.writeFileSync(file + ".br", br);
-  fs.writeFileSync(file + ".gz", gz);
+  // Copies newer than their file are kept: Brotli at its best takes a while.
+  const fresh = (copy) => fs.existsSync(copy) && fs.statSync(copy).mtimeMs >= fs.statSync(file).mtimeMs;
+  let br, gz;
+  if (fresh(file + ".br") && fresh(file + ".gz")) {
+    br = fs.readFileSync(file + ".br");
+    gz = fs.readFileSync(file + ".gz");
+  } else {
+    br = zlib.brotliCompressSync(raw, {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length },
+    });
+    gz = zlib.gzipSync(raw, { level: 9 });
+    fs.writeFileSync(file + ".br", br);
+    fs.writeFileSync(file + ".gz", gz);
+  }
   for (const t of [total, ...(name.endsWith(".wasm") || name.endsWith(".data") ? [heavy] : [])]) {
     t.raw += raw.length; t.br += br.length; t.gz += gz.length;
   }

@@ -19,8 +19,10 @@ export function startServer({ root, host = "127.0.0.1", port = 8080, log = false
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://x");
-    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    let file;
+    try { file = path.normalize(path.join(root, decodeURIComponent(url.pathname))); }
+    catch { res.writeHead(400).end(); return; }
+    if (file !== root && !file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }
     if (file.endsWith(path.sep) || file === root) file = path.join(file, "index.html");
     let stat;
     try { stat = fs.statSync(file); } catch { res.writeHead(404).end("not found\n"); return; }

@@ -80,10 +80,12 @@ function launchBrowser() {
     waiting.set(id, { resolve, reject, method });
     input.write(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }) + "\0");
   });
+  const exited = new Promise((resolve) => child.once("exit", resolve));
   const close = async () => {
     try { await Promise.race([send("Browser.close"), sleep(3000)]); } catch { /* gone already */ }
-    child.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (!(await Promise.race([exited.then(() => true), sleep(5000)]))) child.kill();
+    await exited;
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   };
   return { send, on: (f) => listeners.push(f), close, stderr: () => stderr, child };
 }
@@ -239,6 +241,10 @@ try {
   await page.send("Storage.clearDataForOrigin", { origin: base.slice(0, -1), storageTypes: "indexeddb" });
   const playStart = Date.now();
   await page.go(base + "?seed=1&events&autoplay&levels=3");
+  if (await page.waitEvent((e) => e.event === "level_passed", 120000)) {
+    await sleep(1500);  // the victory panel comes up
+    await page.screenshot(path.join(opt.out, "victory-web.png"));
+  }
   const exited = await page.waitFor("Module.plovaneExitStatus !== undefined", 300000);
   const passedLevels = page.events.filter((e) => e.event === "level_passed");
   const lastPassed = passedLevels[passedLevels.length - 1];
@@ -247,7 +253,6 @@ try {
     !page.events.some((e) => e.event === "level_failed"), `${passedLevels.length} level_passed events`);
   check("the event lines reach the console", page.events.some((e) => e.event === "exit" && e.reason === "levels") &&
     page.events.some((e) => e.event === "pref"), `${page.events.length} event lines`);
-  await page.screenshot(path.join(opt.out, "victory-web.png"));
   const stored = await page.waitFor("Module.plovaneSavedAt > Module.plovaneLines[Module.plovaneLines.length - 1][0]", 5000);
   check("the saves are stored after the last change", !!stored);
 
@@ -259,14 +264,23 @@ try {
     nextScene && nextScene.scene === `Map${lastPassed.next_map}`,
     next ? `level ${next.level} on ${nextScene && nextScene.scene}` : "no level_started");
 
-  // 5. The configuration service chooses the second network.
+  // 5. The configuration service chooses the second network; on a phone-sized screen at twice the
+  //    pixel density, which the canvas fills at full resolution.
   config = await startConfigService();
+  const phone = { width: 360, height: 740, deviceScaleFactor: 2 };
+  await page.send("Emulation.setDeviceMetricsOverride", { ...phone, mobile: true });
   const settings = encodeURIComponent(JSON.stringify({ ad_config_host: "127.0.0.1", ad_config_timeout_s: 5 }));
   await page.go(base + `?seed=1&events&settings=${settings}`);
   const chosen = await page.waitEvent((e) => e.event === "ad_network", 20000);
   check("the configuration service's choice of the second network is honoured",
     chosen && chosen.network === "Pangle" && config.requests.includes(CONFIG_PATH),
     `${chosen ? chosen.network : "no ad_network event"}; service asked ${config.requests.length} time(s)`);
+  await page.waitEvent((e) => e.event === "scene_loaded" && e.build_index >= 1, 20000);
+  await sleep(1000);
+  await page.screenshot(path.join(opt.out, "phone-web.png"));
+  const canvasPixels = await page.eval("[Module.canvas.width, Module.canvas.height]");
+  check("the canvas fills a phone's screen at its pixel ratio",
+    canvasPixels[0] === phone.width * 2 && canvasPixels[1] === phone.height * 2, `${canvasPixels.join(" x ")} pixels`);
 
   if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
 } catch (error) {

@@ -26,9 +26,10 @@
     if (value !== "") args.push(value);
   }
 
-  // Saves: the folder lives in memory and is copied to IndexedDB when the store changes, at most one
-  // copy at a time, and when the page is hidden or closed.
-  let syncing = false, again = false;
+  // Saves: the folder lives in memory and is copied to IndexedDB after each change to its files (a
+  // committed transaction is a few writes in one frame: one copy after the frame), at most one copy
+  // at a time, and when the page is hidden or closed.
+  let syncing = false, again = false, pending = false;
   function storeSaves() {
     if (!Module.FS) return;
     if (syncing) { again = true; return; }
@@ -39,6 +40,23 @@
       else Module.plovaneSavedAt = performance.now();
       if (again) { again = false; storeSaves(); }
     });
+  }
+  function savesChanged() {
+    if (pending) return;
+    pending = true;
+    setTimeout(() => { pending = false; storeSaves(); }, 0);
+  }
+  function watchSaves(FS) {
+    const inSaves = (p) => typeof p === "string" && (p === saveDir || p.startsWith(saveDir + "/"));
+    for (const name of ["write", "truncate", "ftruncate", "unlink", "rename"]) {
+      const original = FS[name];
+      FS[name] = function (target, ...rest) {
+        const result = original.call(this, target, ...rest);
+        const where = typeof target === "object" && target ? target.path : typeof target === "number" ? FS.getStream(target)?.path : target;
+        if (inSaves(where)) savesChanged();
+        return result;
+      };
+    }
   }
   setInterval(() => { if (again && !syncing) storeSaves(); }, 1000);
   document.addEventListener("visibilitychange", () => { if (document.hidden) storeSaves(); });
@@ -128,6 +146,7 @@
       const FS = Module.FS;
       FS.mkdir(saveDir);
       FS.mount(Module.IDBFS, {}, saveDir);
+      watchSaves(FS);
       if (settingsText !== null) FS.writeFile(settingsPath, settingsText);
       Module.addRunDependency("saves");
       FS.syncfs(true, (error) => {
@@ -135,7 +154,10 @@
         Module.removeRunDependency("saves");
       });
     }],
-    plovanePrepareArt: prepareArt,
+    onRuntimeInitialized() { Module.plovaneRuntimeAt = performance.now(); },
+    plovanePrepareArt(dir) {
+      return prepareArt(dir).then(() => { Module.plovaneArtAt = performance.now(); });
+    },
     plovaneSvgs: svgs,
     plovaneDrawSvg: drawSvg,
     plovaneCanvasSize: canvasSize,
@@ -143,7 +165,9 @@
     plovaneFirstFrame() {
       Module.plovaneFirstFrameAt = performance.now();
       loading.style.display = "none";
-      console.log("plovane: first frame at " + Math.round(Module.plovaneFirstFrameAt) + " ms");
+      console.log(`plovane: first frame at ${Math.round(Module.plovaneFirstFrameAt)} ms (runtime ready at ` +
+        `${Math.round(Module.plovaneRuntimeAt)} ms, art decoded at ${Math.round(Module.plovaneArtAt)} ms, game ` +
+        `started at ${Math.round(Module.plovaneStartedAt)} ms)`);
     },
     plovaneExited(status) {
       Module.plovaneExitStatus = status;

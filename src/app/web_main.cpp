@@ -2,12 +2,12 @@
 // (?seed=1&autoplay&events: one option each), a save folder on IndexedDB and the content in the
 // virtual file system. The browser owns the frame loop: one game frame of real time per animation
 // frame, then the drawing, which the browser shows when the callback returns. Event lines go to
-// stdout, which the page sends to the console. The game ends as on the desktop (--levels, --seconds):
-// the loop stops and the page hears the exit status.
+// stdout, which the page sends to the console. The page stores the saves after each change. The game
+// ends as on the desktop (--levels, --seconds): the loop stops and the page hears the exit status.
 #include <SDL2/SDL.h>
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <variant>
@@ -18,7 +18,6 @@
 #include "app/window_app.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
-#include "platform/preference_store.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -29,7 +28,10 @@ EM_JS(void, plovane_page_size, (int* width, int* height), {
     HEAP32[height >> 2] = size[1];
 });
 EM_JS(void, plovane_prepare_art, (const char* artDir), {
-    Module.plovanePrepareArt(UTF8ToString(artDir)).then(() => Module._plovane_web_start());
+    Module.plovanePrepareArt(UTF8ToString(artDir)).then(() => {
+        Module._plovane_web_start();
+        Module.plovaneStartedAt = performance.now();
+    });
 });
 EM_JS(void, plovane_saves_changed, (), { Module.plovaneSavesChanged(); });
 EM_JS(void, plovane_first_frame, (), { Module.plovaneFirstFrame(); });
@@ -39,7 +41,10 @@ EM_JS(void, plovane_exited, (int status), { Module.plovaneExited(status); });
 namespace plovane {
 namespace {
 
-constexpr const char* kSaveFile = "prefs.sqlite3";
+// A longer frame (a busy phone, a tab brought back, a garbage collection) counts as this long: the
+// game slows for a moment rather than leaping, which a player holding a finger to time a step, or the
+// built-in player, could not follow.
+constexpr double kMaxFrameSeconds = 0.05;
 
 // The game, the window and the sound while the page plays.
 struct WebGame {
@@ -49,25 +54,12 @@ struct WebGame {
     std::unique_ptr<GameRunner> runner;
     double lastSeconds = 0;
     bool drawnOnce = false;
-    // What the save files looked like at the last look: a change asks the page to store them.
-    long long savedStamp = -1;
 };
 
 WebGame* game = nullptr;
 
 std::filesystem::path ContentDir(const Options& options) {
     return options.contentDir.empty() ? std::filesystem::path(PLOVANE_CONTENT_DIR) : options.contentDir;
-}
-
-// Size and modification time of the store and its journal, as one number that changes with them.
-long long SaveStamp(const std::filesystem::path& dataDir) {
-    long long stamp = 0;
-    for (const char* suffix : {"", "-wal", "-journal"}) {
-        struct stat st {};
-        if (stat((dataDir / (std::string(kSaveFile) + suffix)).c_str(), &st) == 0)
-            stamp = stamp * 31 + (long long)st.st_size * 1000003 + (long long)st.st_mtime;
-    }
-    return stamp;
 }
 
 void End(int status) {
@@ -98,7 +90,7 @@ void Frame() {
     Canvas::SetScreenSize(size);
 
     const double now = emscripten_get_now() / 1000.0;
-    const float seconds = float(now - game->lastSeconds);
+    const float seconds = float(std::min(now - game->lastSeconds, kMaxFrameSeconds));
     game->lastSeconds = now;
     if (auto status = runner.Frame(seconds)) return End(*status);
     app.renderer().NoteAdOverlay();
@@ -109,13 +101,6 @@ void Frame() {
         game->drawnOnce = true;
     }
     app.Present();
-
-    const std::filesystem::path dataDir =
-        game->options.dataDir.empty() ? PreferenceStore::DefaultDataDir() : game->options.dataDir;
-    if (long long stamp = SaveStamp(dataDir); stamp != game->savedStamp) {
-        game->savedStamp = stamp;
-        plovane_saves_changed();
-    }
 }
 
 }  // namespace
