@@ -29,9 +29,11 @@ const LAYOUT_LIKENESS = 0.5;  // edge-map correlation: the same screen from the 
 const CONFIG_PORT = 5000;
 const CONFIG_PATH = "/q5/sqzhuhkz/648";
 const SECOND_NETWORK = "穿山甲";
-// Where the home screen's Start button sits, as a share of the screen (its rectangle in the shared
-// map scene: centred, in the lower part); the test checks that the touch did start a level.
-const START_AT = { x: 0.5, y: 0.78 };
+// Where the middle of the home screen's Start button is, as a share of the screen: centred, anchored
+// to the bottom, so higher up on a taller screen (seen on the screenshots); a level_started event
+// shows that the touch or click did land on it.
+const START_AT = { x: 0.5, y: 0.8 };         // 540 x 960
+const START_AT_PHONE = { x: 0.5, y: 0.83 };  // 360 x 740
 
 let passed = 0, failed = 0;
 const figures = [];
@@ -260,6 +262,9 @@ try {
   await page.go(base + "?seed=1&events&autoplay&levels=1");
   const next = await page.waitEvent((e) => e.event === "level_started", 30000);
   const nextScene = page.events.find((e) => e.event === "scene_loaded" && e.build_index >= 1);
+  const warmFirst = await page.eval("Module.plovaneFirstFrameAt");
+  const warmHome = await page.eval(`(Module.plovaneLines.find(([, l]) => /"scene_loaded".*"build_index":[1-9]/.test(l)) || [])[0]`);
+  figures.push(`on a reload (code and data cached): first frame ${Math.round(warmFirst)} ms, home screen scene ${Math.round(warmHome)} ms`);
   check("a reload keeps the progress", next && lastPassed && next.level === lastPassed.level + 1 &&
     nextScene && nextScene.scene === `Map${lastPassed.next_map}`,
     next ? `level ${next.level} on ${nextScene && nextScene.scene}` : "no level_started");
@@ -279,6 +284,14 @@ try {
   await sleep(1000);
   await page.screenshot(path.join(opt.out, "phone-web.png"));
   const canvasPixels = await page.eval("[Module.canvas.width, Module.canvas.height]");
+  // The mouse is a finger too: a click on Start.
+  const clickFrom = page.events.length;
+  const at = { x: phone.width * START_AT_PHONE.x, y: phone.height * START_AT_PHONE.y, button: "left", clickCount: 1 };
+  await page.send("Input.dispatchMouseEvent", { type: "mousePressed", ...at });
+  await sleep(80);
+  await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...at });
+  const clicked = await page.waitEvent((e) => e.event === "level_started", 5000, clickFrom);
+  check("a mouse click on Start starts the level", !!clicked);
   check("the canvas fills a phone's screen at its pixel ratio",
     canvasPixels[0] === phone.width * 2 && canvasPixels[1] === phone.height * 2, `${canvasPixels.join(" x ")} pixels`);
 

@@ -75,10 +75,11 @@ void End(int status) {
 // The window follows the page's frame (a turned phone, a resized browser, full screen).
 void FollowPage() {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
     int pageWidth = 0, pageHeight = 0, width = 0, height = 0;
     plovane_page_size(&pageWidth, &pageHeight);
     SDL_GetWindowSize(window, &width, &height);
-    if (window && (pageWidth != width || pageHeight != height)) SDL_SetWindowSize(window, pageWidth, pageHeight);
+    if (pageWidth != width || pageHeight != height) SDL_SetWindowSize(window, pageWidth, pageHeight);
 }
 
 void Frame() {
@@ -149,8 +150,9 @@ int main(int argc, char** argv) {
         return ExitStatus::kDone;
     }
     if (options.headless || !options.screenshotFile.empty())
-        std::fprintf(stderr, "plovane: the page always plays in its canvas; --headless and --screenshot "
-                             "are for the desktop\n");
+        std::fprintf(stderr,
+                     "plovane: the page always plays in its canvas; --headless and --screenshot "
+                     "are for the desktop\n");
     options.headless = options.realtime = false;
     options.screenshotFile.clear();
     // The art is decoded by the browser, which takes a moment; the game starts when it is ready.
