@@ -61,7 +61,7 @@ set(FONT_DIR "${CMAKE_BINARY_DIR}/fonts")
 add_custom_command(
   OUTPUT "${FONT_DIR}/dejavu/DejaVuSans.ttf" "${FONT_DIR}/wqy/wqy-microhei.ttc"
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/web-fonts" "${CMAKE_SOURCE_DIR}" "${FONT_DIR}"
-  DEPENDS ${CONTENT_FILES} "${CMAKE_SOURCE_DIR}/scripts/web-fonts" ${APP_SOURCES} ${GAME_SOURCES}
+  DEPENDS ${CONTENT_FILES} "${CMAKE_SOURCE_DIR}/scripts/web-fonts" ${PLATFORM_SOURCES} ${GAME_SOURCES} ${APP_SOURCES}
   COMMENT "Fonts with the glyphs the game uses")
 # The fonts go where the desktop's text rasteriser looks for them.
 add_custom_command(

@@ -7,7 +7,9 @@
 //   2. a touch on Start starts the level;
 //   3. the built-in player passes three levels, the event lines arriving on the console;
 //   4. a reload keeps the progress: the next run goes on from level 4, on the map chosen last;
-//   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured.
+//   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured,
+//      on a phone-sized screen at twice the pixel density, where a mouse click starts a level too;
+//   6. a bad option in the address ends the program with the usage status.
 // Writes the screenshots and figures.txt to --out; ends with "N passed, N failed".
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -203,8 +205,8 @@ let config = null;
 try {
   const page = await openPage(browser);
 
-  // 1. Home screen, first frame.
-  await page.go(base + "?seed=1&events");
+  // 1. Home screen, first frame. (--seconds with a fraction: the browser's own number reading.)
+  await page.go(base + "?seed=1&events&seconds=900.5");
   const home = await page.waitEvent((e) => e.event === "scene_loaded" && e.build_index >= 1, 30000);
   check("the home screen's scene loads", !!home, home ? home.scene : "no scene_loaded after the loading scene");
   const firstFrame = await page.waitFor("Module.plovaneFirstFrameAt", 1000);
@@ -294,6 +296,11 @@ try {
   check("a mouse click on Start starts the level", !!clicked);
   check("the canvas fills a phone's screen at its pixel ratio",
     canvasPixels[0] === phone.width * 2 && canvasPixels[1] === phone.height * 2, `${canvasPixels.join(" x ")} pixels`);
+
+  // 6. The address is the command line: a bad option ends the program with the usage status.
+  await page.go(base + "?seconds=soon");
+  const usage = await page.waitFor("Module.plovaneExitStatus", 30000);
+  check("a bad option in the address ends with the usage status", usage === 2, `exit status ${usage}`);
 
   if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
 } catch (error) {
