@@ -9,7 +9,8 @@
 //   4. a reload keeps the progress: the next run goes on from level 4, on the map chosen last;
 //   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured,
 //      on a phone-sized screen at twice the pixel density, where a mouse click starts a level too;
-//   6. a bad option in the address ends the program with the usage status.
+//   6. a bad option in the address ends the program with the usage status;
+//   7. in Chinese, the home screen's texts are drawn (the shipped font holds their glyphs).
 // Writes the screenshots and figures.txt to --out; ends with "N passed, N failed".
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -301,6 +302,27 @@ try {
   await page.go(base + "?seconds=soon");
   const usage = await page.waitFor("Module.plovaneExitStatus", 30000);
   check("a bad option in the address ends with the usage status", usage === 2, `exit status ${usage}`);
+
+  // 7. A phone set to Chinese: the home screen's texts come from the cut-down Chinese font. The Start
+  //    button's middle holds the word in white; a font without its glyphs would leave it bare.
+  await page.send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+  // The program reads LANG, which the page's runtime takes from the browser's first language.
+  const { userAgent } = await browser.send("Browser.getVersion");
+  await page.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "zh-CN" });
+  await page.go(base + "?seed=1&events");
+  await page.waitEvent((e) => e.event === "scene_loaded" && e.build_index >= 1, 30000);
+  await sleep(1800);
+  const chinese = path.join(opt.out, "home-web-zh.png");
+  await page.screenshot(chinese);
+  const crop = `${WIDTH * 0.3}x${HEIGHT * 0.05}+${WIDTH * 0.35}+${HEIGHT * 0.775}`;
+  const white = (file) => execFileSync("convert", [file, "-crop", crop, "+repage", "-fuzz", "25%", "-fill", "black",
+    "+opaque", "white", "-fill", "white", "-opaque", "white", "-colorspace", "Gray", "-depth", "8", "gray:-"]);
+  const zh = white(chinese), en = white(webHome);
+  const whiteShare = zh.reduce((n, v) => n + (v > 127), 0) / zh.length;
+  const changed = zh.reduce((n, v, i) => n + ((v > 127) !== (en[i] > 127)), 0) / zh.length;
+  const language = await page.eval("navigator.languages[0]");
+  check("Chinese texts are drawn with the shipped glyphs", language === "zh-CN" && whiteShare > 0.03 && changed > 0.03,
+    `browser language ${language}; the Start label: ${whiteShare.toFixed(3)} white, ${changed.toFixed(3)} unlike the English`);
 
   if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
 } catch (error) {
