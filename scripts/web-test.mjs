@@ -198,9 +198,32 @@ function layoutLikeness(a, b) {
   return sxy / Math.sqrt(sxx * syy || 1);
 }
 
+// What the server sends for `name` to a browser that accepts Brotli and gzip: encoding and bytes.
+function download(base, name) {
+  return new Promise((resolve, reject) => {
+    http.get(base + name, { headers: { "Accept-Encoding": "gzip, deflate, br" } }, (res) => {
+      let bytes = 0;
+      res.on("data", (d) => { bytes += d.length; });
+      res.on("end", () => resolve({ encoding: res.headers["content-encoding"] || "identity", bytes,
+        type: res.headers["content-type"] }));
+    }).on("error", reject);
+  });
+}
+
 // ---- The run ---------------------------------------------------------------------------------------
 const site = await startServer({ root: opt.site, port: 0 });
 const base = `http://127.0.0.1:${site.address().port}/`;
+
+// The download: wasm and data, as sent, within 4 MB (and gzip alone would do too).
+{
+  const wasm = await download(base, "plovane.wasm"), data = await download(base, "plovane.data");
+  const sent = wasm.bytes + data.bytes;
+  const gzip = ["plovane.wasm", "plovane.data"].reduce((n, f) => n + fs.statSync(path.join(opt.site, f + ".gz")).size, 0);
+  figures.push(`download of wasm + data: ${(sent / 1e6).toFixed(2)} MB as sent (${wasm.encoding}), ${(gzip / 1e6).toFixed(2)} MB with gzip, ` +
+    `${((fs.statSync(path.join(opt.site, "plovane.wasm")).size + fs.statSync(path.join(opt.site, "plovane.data")).size) / 1e6).toFixed(2)} MB uncompressed`);
+  check("wasm and data download compressed within 4 MB", sent <= 4e6 && gzip <= 4e6 && wasm.encoding !== "identity" &&
+    wasm.type === "application/wasm", `${sent} bytes, ${wasm.encoding}, ${wasm.type}`);
+}
 const browser = launchBrowser();
 let config = null;
 try {
