@@ -156,7 +156,7 @@ async function openPage(browser) {
 }
 
 // ---- The loopback configuration service -------------------------------------------------------------
-function startConfigService() {
+async function startConfigService() {
   const requests = [];
   const server = http.createServer((req, res) => {
     requests.push(req.url);
@@ -166,10 +166,19 @@ function startConfigService() {
     res.end(JSON.stringify({ id: "1", game: "Plovane", type_android_en: SECOND_NETWORK, type_android_cn: SECOND_NETWORK,
       type_ios_en: SECOND_NETWORK, type_ios_cn: SECOND_NETWORK }));
   });
-  return new Promise((resolve, reject) => {
+  // The game's port is fixed; another program's test may hold it for a moment: wait up to a minute.
+  const listen = () => new Promise((resolve, reject) => {
     server.once("error", reject);
     server.listen(CONFIG_PORT, "127.0.0.1", () => resolve({ server, requests }));
   });
+  for (let tries = 0; ; ++tries) {
+    try {
+      return await listen();
+    } catch (error) {
+      if (error.code !== "EADDRINUSE" || tries >= 120) throw error;
+      await sleep(500);
+    }
+  }
 }
 
 // ---- Layout: the web's home screen against the desktop's --------------------------------------------
@@ -310,6 +319,18 @@ try {
   await sleep(1000);
   await page.screenshot(path.join(opt.out, "phone-web.png"));
   const canvasPixels = await page.eval("[Module.canvas.width, Module.canvas.height]");
+  // A turned or resized screen while playing: the canvas follows.
+  // (Up to 9:16 the canvas fills the screen; a wider one gets a 9:16 column in the middle.)
+  const tall = async (width, height) => {
+    await page.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 2, mobile: true });
+    await sleep(700);
+    return page.eval("[Module.canvas.width, Module.canvas.height]");
+  };
+  const resized = await tall(390, 844), wide = await tall(800, 600);
+  check("the canvas follows a resized screen, in portrait", resized[0] === 780 && resized[1] === 1688 &&
+    wide[0] === Math.round(600 * 9 / 16) * 2 && wide[1] === 1200, `${resized.join(" x ")}, then ${wide.join(" x ")} pixels`);
+  await page.send("Emulation.setDeviceMetricsOverride", { ...phone, mobile: true });
+  await sleep(700);
   // The mouse is a finger too: a click on Start.
   const clickFrom = page.events.length;
   const at = { x: phone.width * START_AT_PHONE.x, y: phone.height * START_AT_PHONE.y, button: "left", clickCount: 1 };
