@@ -6,7 +6,7 @@ BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps play test test-tsan bench clean
+.PHONY: all deps play test test-tsan bench clean web-deps web web-serve test-web
 
 all: play-build
 
@@ -35,6 +35,33 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVANE_TESTS=OFF -DPLOVANE_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	$(BUILD_BENCH)/plovane_bench
+
+# The browser build (WebAssembly + WebGL 2): scripts/install-deps-web installs emscripten and Chromium
+# and builds the libraries once into build/web-deps; the page and its files land in build/web.
+WEB_OUT ?= build/web
+BUILD_WEB ?= build/web-build
+WEB_JOBS ?= 6
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+# emscripten's JS passes need Debian's node modules when the node in PATH is not Debian's.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	JOBS=$(WEB_JOBS) ./scripts/install-deps-web
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVANE_WERROR=ON \
+		-DPLOVANE_WEB_OUT=$(abspath $(WEB_OUT))
+	$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(WEB_JOBS)
+	node scripts/web-compress.mjs $(WEB_OUT)
+
+web-serve: web
+	node scripts/web-serve.mjs $(WEB_OUT) --host $(WEB_HOST) --port $(WEB_PORT)
+
+# Headless Chromium plays the web build (scripts/web-test.mjs); the desktop's home screen, drawn by
+# the play build, is the layout reference.
+test-web: web play-build
+	node scripts/web-test.mjs --site $(WEB_OUT) --desktop $(BUILD_PLAY)/plovane --out build/web-test
 
 clean:
 	rm -rf build

@@ -26,6 +26,9 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 // SDL's error already says why, so they are silenced. SDL loads the library itself later and gets
 // this same one, kept open for that.
 void QuietAlsa() {
+#ifdef __EMSCRIPTEN__
+    return;  // a browser has no ALSA (nor dlopen)
+#endif
     static bool done = false;
     if (done) return;
     done = true;

@@ -1,20 +1,17 @@
 #include "app/ui_texture_cache.h"
 
 #include <GLES3/gl3.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "app/svg_picture.h"
+
 namespace plovane {
 
 struct UiTextureCache::Svg {
-    RsvgHandle* handle = nullptr;
-    ~Svg() {
-        if (handle) g_object_unref(handle);
-    }
+    std::unique_ptr<SvgPicture> picture;
 };
 
 namespace {
@@ -43,6 +40,16 @@ UiTexture UiTextureCache::_Upload(const uint8_t* pixels, int width, int height, 
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: coverage c goes up as the bytes (c, c, c, c).
+    std::vector<uint8_t> spread;
+    if (coverageOnly) {
+        spread.resize(size_t(width) * height * 4);
+        for (size_t i = 0; i < size_t(width) * height; ++i) std::fill_n(&spread[i * 4], 4, pixels[i]);
+        pixels = spread.data();
+        coverageOnly = false;
+    }
+#endif
     if (coverageOnly) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
         // Coverage c samples as (c, c, c, c): premultiplied white.
@@ -92,18 +99,15 @@ const UiTexture* UiTextureCache::SpriteOrNull(const std::string& sprite, int wid
     if (found == svgs_.end()) {
         auto path = contentDir_ / "art" / (sprite + ".svg");
         std::unique_ptr<Svg> svg;
+        std::string error;
         if (!std::filesystem::exists(path)) {
             std::fprintf(stderr, "plovane: no sprite %s; drawn as a plain box\n", path.c_str());
+        } else if (auto picture = SvgPicture::Load(path, &error)) {
+            svg = std::make_unique<Svg>();
+            svg->picture = std::move(picture);
         } else {
-            GError* error = nullptr;
-            if (RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error)) {
-                svg = std::make_unique<Svg>();
-                svg->handle = handle;
-            } else {
-                std::fprintf(stderr, "plovane: sprite %s unreadable (%s); drawn as a plain box\n",
-                             path.c_str(), error ? error->message : "?");
-            }
-            if (error) g_error_free(error);
+            std::fprintf(stderr, "plovane: sprite %s unreadable (%s); drawn as a plain box\n", path.c_str(),
+                         error.c_str());
         }
         found = svgs_.emplace(sprite, std::move(svg)).first;
     }
@@ -126,32 +130,8 @@ const UiTexture* UiTextureCache::TextOrNull(const std::string& text, int pixelSi
 }
 
 UiTexture UiTextureCache::_RasteriseSvg(Svg& svg, int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, double(width), double(height)};
-    GError* error = nullptr;
-    if (!rsvg_handle_render_document(svg.handle, cr, &viewport, &error)) {
-        std::fprintf(stderr, "plovane: sprite rendering failed: %s\n", error ? error->message : "?");
-        if (error) g_error_free(error);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    // Cairo keeps premultiplied 0xAARRGGBB words; GL wants R, G, B, A bytes.
-    const uint8_t* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        uint8_t* out = &rgba[size_t(y) * width * 4];
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = row[x];
-            out[x * 4 + 0] = uint8_t(p >> 16);
-            out[x * 4 + 1] = uint8_t(p >> 8);
-            out[x * 4 + 2] = uint8_t(p);
-            out[x * 4 + 3] = uint8_t(p >> 24);
-        }
-    }
-    cairo_surface_destroy(surface);
+    std::vector<uint8_t> rgba;
+    svg.picture->Render(width, height, rgba);  // a failed drawing is reported and shows what it drew
     return _Upload(rgba.data(), width, height, false);
 }
 

@@ -1,0 +1,161 @@
+// plovane in the browser: the page (web/index.html) hands over the command line built from its URL
+// (?seed=1&autoplay&events: one option each), a save folder on IndexedDB and the content in the
+// virtual file system. The browser owns the frame loop: one game frame of real time per animation
+// frame, then the drawing, which the browser shows when the callback returns. Event lines go to
+// stdout, which the page sends to the console. The page stores the saves after each change. The game
+// ends as on the desktop (--levels, --seconds): the loop stops and the page hears the exit status.
+#include <SDL2/SDL.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <variant>
+
+#include "app/audio_out.h"
+#include "app/game_runner.h"
+#include "app/options.h"
+#include "app/window_app.h"
+#include "platform/canvas.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+// clang-format off
+EM_JS(void, plovane_page_size, (int* width, int* height), {
+    const size = Module.plovaneCanvasSize();
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
+});
+EM_JS(void, plovane_prepare_art, (const char* artDir), {
+    Module.plovanePrepareArt(UTF8ToString(artDir)).then(() => {
+        Module._plovane_web_start();
+        Module.plovaneStartedAt = performance.now();
+    });
+});
+EM_JS(void, plovane_saves_changed, (), { Module.plovaneSavesChanged(); });
+EM_JS(void, plovane_first_frame, (), { Module.plovaneFirstFrame(); });
+EM_JS(void, plovane_exited, (int status), { Module.plovaneExited(status); });
+// clang-format on
+
+namespace plovane {
+namespace {
+
+// A longer frame (a busy phone, a tab brought back, a garbage collection) counts as this long: the
+// game slows for a moment rather than leaping, which a player holding a finger to time a step, or the
+// built-in player, could not follow.
+constexpr double kMaxFrameSeconds = 0.05;
+
+// The game, the window and the sound while the page plays.
+struct WebGame {
+    Options options;
+    std::unique_ptr<WindowApp> app;
+    std::unique_ptr<AudioOut> audio;
+    std::unique_ptr<GameRunner> runner;
+    double lastSeconds = 0;
+    bool drawnOnce = false;
+};
+
+WebGame* game = nullptr;
+
+std::filesystem::path ContentDir(const Options& options) {
+    return options.contentDir.empty() ? std::filesystem::path(PLOVANE_CONTENT_DIR) : options.contentDir;
+}
+
+void End(int status) {
+    emscripten_cancel_main_loop();
+    // The scenes go before the sound, the sound before the window.
+    game->runner.reset();
+    game->audio.reset();
+    game->app.reset();
+    plovane_saves_changed();
+    plovane_exited(status);
+}
+
+// The window follows the page's frame (a turned phone, a resized browser, full screen).
+void FollowPage() {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
+    int pageWidth = 0, pageHeight = 0, width = 0, height = 0;
+    plovane_page_size(&pageWidth, &pageHeight);
+    SDL_GetWindowSize(window, &width, &height);
+    if (pageWidth != width || pageHeight != height) SDL_SetWindowSize(window, pageWidth, pageHeight);
+}
+
+void Frame() {
+    GameRunner& runner = *game->runner;
+    WindowApp& app = *game->app;
+    FollowPage();
+    app.PumpEvents(runner.engine().input());  // a page is never closed from inside
+    Vec2 size = app.drawableSize();
+    Canvas::SetScreenSize(size);
+
+    const double now = emscripten_get_now() / 1000.0;
+    const float seconds = float(std::min(now - game->lastSeconds, kMaxFrameSeconds));
+    game->lastSeconds = now;
+    if (auto status = runner.Frame(seconds)) return End(*status);
+    app.renderer().NoteAdOverlay();
+    Engine& engine = runner.engine();
+    if (Scene* active = engine.scenes().activeScene(); active && size.x > 0 && size.y > 0) {
+        app.renderer().DrawFrame(*active, engine.scenes().persistentScene(), size);
+        if (!game->drawnOnce) plovane_first_frame();
+        game->drawnOnce = true;
+    }
+    app.Present();
+}
+
+}  // namespace
+}  // namespace plovane
+
+// Called by the page once the art is decoded: opens the window on the page's canvas and starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_start() {
+    using namespace plovane;
+    WebGame& g = *game;
+    int width = 0, height = 0;
+    plovane_page_size(&width, &height);
+    g.app = std::make_unique<WindowApp>(ContentDir(g.options));
+    std::string error;
+    WindowDef def;
+    def.width = width;
+    def.height = height;
+    def.fitToScreen = false;  // the page sizes the canvas
+    if (g.app->Open(def, &error) != WindowOpenResult::Opened) {
+        std::fprintf(stderr, "plovane: cannot open the window: %s\n", error.c_str());
+        return plovane_exited(1);
+    }
+    // Sound starts silent in a browser: the page's first touch lets it be heard.
+    g.audio = std::make_unique<AudioOut>(AudioOutDef{.soundsDir = ContentDir(g.options) / "sounds"});
+    std::string why;
+    if (g.audio->Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
+    g.runner = std::make_unique<GameRunner>(g.options);
+    if (auto status = g.runner->Start()) return plovane_exited(*status);
+    g.lastSeconds = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(Frame, 0, false);
+}
+
+int main(int argc, char** argv) {
+    using namespace plovane;
+    auto parsed = ParseOptions(argc, argv);
+    if (auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "%s\n\n%s", error->message.c_str(), UsageText().c_str());
+        plovane_exited(error->exitStatus);
+        return error->exitStatus;
+    }
+    game = new WebGame{.options = std::get<Options>(parsed)};
+    Options& options = game->options;
+    if (options.help || options.version) {
+        if (options.help) std::fputs(UsageText().c_str(), stdout);
+        if (options.version) std::printf("plovane %s\n", PLOVANE_VERSION);
+        plovane_exited(ExitStatus::kDone);
+        return ExitStatus::kDone;
+    }
+    if (options.headless || !options.screenshotFile.empty())
+        std::fprintf(stderr,
+                     "plovane: the page always plays in its canvas; --headless and --screenshot "
+                     "are for the desktop\n");
+    options.headless = options.realtime = false;
+    options.screenshotFile.clear();
+    // The art is decoded by the browser, which takes a moment; the game starts when it is ready.
+    plovane_prepare_art((ContentDir(options) / "art").c_str());
+    return 0;
+}
