@@ -83,9 +83,9 @@ void ReadAudioManager(Node& node, const nlohmann::json&, ContentReader& r) {
     };
     for (auto [key, field] : cues) {
         if (!r.Has(key)) r.Error(key, "missing: the path of the node with this cue's sound source");
-        r.NodeRef(key, [audio, field](Node& target) {
+        r.NodeRef(key, [audio, member = field](Node& target) {  // clang 14 captures no structured binding
             if (AudioManager* a = audio.Resolve())
-                (a->*field) = Handle<SoundSource>(target.GetComponent<SoundSource>());
+                (a->*member) = Handle<SoundSource>(target.GetComponent<SoundSource>());
         });
     }
 }

@@ -1,0 +1,31 @@
+// Fuzz target: the save store file itself. Any bytes in prefs.sqlite3 open as a store: a sound one is
+// used, anything else is moved aside for a fresh one; reads and a write then work.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/preference_store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    namespace fs = std::filesystem;
+    static const fs::path dir = fs::temp_directory_path() / ("plovane-fuzz-store-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.sqlite3", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::FILE* quiet = std::freopen("/dev/null", "w", stderr);  // the moved-aside report, every run
+    (void)quiet;
+    std::string error;
+    auto store = plovane::PreferenceStore::Open(dir, &error);
+    if (!store) std::abort();  // a data dir that can be written always gives a store
+    (void)store->GetInt("CurMap", 0);
+    (void)store->GetString("PassLevel", "");
+    store->SetInt("GameCoin", 1);
+    if (store->GetInt("GameCoin", 0) != 1) std::abort();
+    return 0;
+}
