@@ -1,5 +1,6 @@
 // Fuzz target: the save store file itself. Any bytes in prefs.sqlite3 open as a store: a sound one is
 // used, anything else is moved aside for a fresh one; reads and a write then work.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,10 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "prefs.sqlite3", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    std::FILE* quiet = std::freopen("/dev/null", "w", stderr);  // the moved-aside report, every run
-    (void)quiet;
+    // The moved-aside report would come with nearly every input; the fuzzer's own reports must not go.
+    std::fflush(stderr);
+    const int saved = dup(2), null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
     std::string error;
     auto store = plovane::PreferenceStore::Open(dir, &error);
+    dup2(saved, 2);
+    close(saved);
+    close(null);
     if (!store) std::abort();  // a data dir that can be written always gives a store
     (void)store->GetInt("CurMap", 0);
     (void)store->GetString("PassLevel", "");
