@@ -96,8 +96,17 @@ Opened OpenDatabase(const std::string& file) {
         sqlite3_close(db);
         return Opened{nullptr, damaged, std::move(message)};
     };
+    // Once the file is open, a failure that does not come from the system (no disk, no space, no
+    // permission, another process) is a file that is no usable store: "unsupported file format", a
+    // malformed schema, corruption.
     auto isDamage = [](int code) {
-        return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+        switch (code & 0xff) {
+            case SQLITE_CANTOPEN: case SQLITE_IOERR: case SQLITE_FULL: case SQLITE_PERM: case SQLITE_READONLY:
+            case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_INTERRUPT: case SQLITE_AUTH:
+                return false;
+            default:
+                return true;
+        }
     };
     if (rc != SQLITE_OK) return fail(isDamage(rc), "");
     sqlite3_extended_result_codes(db, 1);

@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dup2(saved, 2);
     close(saved);
     close(null);
-    if (!store) std::abort();  // a data dir that can be written always gives a store
+    if (!store) {  // a data dir that can be written always gives a store
+        std::fprintf(stderr, "no store: %s\n", error.c_str());
+        std::abort();
+    }
     (void)store->GetInt("CurMap", 0);
     (void)store->GetString("PassLevel", "");
     store->SetInt("GameCoin", 1);

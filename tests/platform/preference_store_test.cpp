@@ -178,7 +178,11 @@ TEST_F(PreferenceStoreTest, MovesADamagedFileAsideUntouchedAndStartsAFreshStore)
         const char* name;
         std::string bytes;
     };
+    std::string laterFormat = SqliteFileWith(dir_, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                                                   "WITHOUT ROWID; INSERT INTO prefs VALUES('Key1', 1)");
+    laterFormat[47] = 5;  // a schema format this SQLite does not know: "unsupported file format"
     const std::vector<Case> cases = {
+        {"a schema format of a later SQLite", laterFormat},
         {"garbage bytes", garbage},
         {"a short text file", "GameCoin=5\n"},
         {"a long text file", std::string(3000, 'x')},
