@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/json_text.h"
+
 namespace plovane {
 
 struct RequestData {
@@ -27,8 +29,9 @@ struct RequestData {
     /// other names are ignored.
     static bool TryParse(const std::string& body, std::initializer_list<std::string_view> readMembers,
                          RequestData& out) {
-        const nlohmann::json j = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-        if (!j.is_object()) return false;
+        const std::optional<nlohmann::json> read = ParseJsonText(body, nullptr);
+        if (!read || !read->is_object()) return false;
+        const nlohmann::json& j = *read;
         RequestData parsed;
         for (auto [name, field] : {std::pair{"id", &RequestData::id}, std::pair{"game", &RequestData::game},
                                    std::pair{"type_ios_cn", &RequestData::type_ios_cn},

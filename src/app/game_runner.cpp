@@ -11,6 +11,7 @@
 #include "app/stage_pilot.h"
 #include "content/content_library.h"
 #include "platform/ad_overlay.h"
+#include "platform/data_dir_lock.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/event_log.h"
@@ -25,6 +26,7 @@
 #include "platform/sandbox_first_network.h"
 #include "platform/sandbox_second_network.h"
 #include "platform/scene.h"
+#include "ui/save_failure_banner.h"
 
 namespace plovane {
 
@@ -43,13 +45,21 @@ GameRunner::~GameRunner() {
     physics_.reset();
     engine_.reset();
     Prefs::Attach(nullptr);
+    store_.reset();
+    dataDirLock_.reset();  // after the store is closed
     EventLog::SetClock(nullptr);
 }
 
 std::optional<int> GameRunner::Start() {
     // Settings: the named file, else the default one when it exists.
     std::filesystem::path settingsPath = options_.settingsFile;
-    if (settingsPath.empty() && std::filesystem::exists(DefaultSettingsPath())) settingsPath = DefaultSettingsPath();
+    if (settingsPath.empty()) {
+        std::string skipped;
+        if (auto found = ProbeDefaultSettingsPath(&skipped))
+            settingsPath = *found;
+        else if (!skipped.empty())
+            std::fprintf(stderr, "plovane: %s; going on without it\n", skipped.c_str());
+    }
     if (!settingsPath.empty()) {
         std::string error;
         auto loaded = LoadSettingsFile(settingsPath, &error);
@@ -67,6 +77,12 @@ std::optional<int> GameRunner::Start() {
 
     std::string error;
     std::filesystem::path dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
+    auto lock = DataDirLock::Acquire(dataDir, &error);
+    if (!lock) {
+        std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
+        return ExitStatus::kSaveStoreUnusable;
+    }
+    dataDirLock_ = std::make_unique<DataDirLock>(std::move(*lock));
     auto store = PreferenceStore::Open(dataDir, &error);
     if (!store) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
@@ -75,6 +91,11 @@ std::optional<int> GameRunner::Start() {
     store_ = std::make_unique<PreferenceStore>(std::move(*store));
     store_->SetCommitListener([](const std::string& key, const nlohmann::json& value) {
         EventLog::Write("pref", {{"key", key}, {"value", value}});
+    });
+    // The game plays on when the disk is full: the player sees it once, the log every time.
+    store_->SetFailureListener([](const std::string& key, const std::string& reason) {
+        EventLog::Write("save_failed", {{"key", key}, {"reason", reason}});
+        SaveFailureBanner::ReportFailure();
     });
     Prefs::Attach(store_.get());
 

@@ -15,6 +15,7 @@ namespace plovane {
 
 class Autopilot;
 class ContentLibrary;
+class DataDirLock;
 class Engine;
 class EventSystem;
 class PhysicsWorld;
@@ -42,6 +43,7 @@ public:
 private:
     Options options_;
     SettingsFile settings_;
+    std::unique_ptr<DataDirLock> dataDirLock_;  // held while the store is open
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<ContentLibrary> content_;
     std::unique_ptr<Engine> engine_;

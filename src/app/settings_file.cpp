@@ -11,6 +11,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace plovane {
 
 namespace fs = std::filesystem;
@@ -142,17 +144,18 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
         if (error) *error = fileName + ": " + message;
         return std::nullopt;
     };
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.byte counts the bytes read, the bad one included; keep the library's words after its own place.
-        const std::string what = e.what();
-        const size_t words = what.find(": ", what.find("parse error"));
-        const std::string reason = words == std::string::npos ? what : what.substr(words + 2);
-        return fail(PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0) + " (byte " + std::to_string(e.byte) +
-                    "): " + reason);
+    JsonTextFailure failure;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, &failure);
+    if (!parsed) {
+        // A syntax fault is named by its place; a value that cannot be held (a number beyond the range
+        // of a double) by its key.
+        const std::string key =
+            failure.byte == 0 && !failure.topKey.empty() ? "key '" + failure.topKey + "': " : "";
+        const std::string place =
+            failure.byte > 0 ? PlaceOf(text, failure.byte - 1) + " (byte " + std::to_string(failure.byte) + "): " : "";
+        return fail(key + place + failure.reason);
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object()) return fail("expected a JSON object of settings");
     SettingsFile settings;
     for (const auto& [key, value] : root.items()) {
@@ -190,6 +193,18 @@ fs::path DefaultSettingsPath() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
         return fs::path(xdg) / "plovane" / "settings.json";
     return HomeDirectory() / ".config" / "plovane" / "settings.json";
+}
+
+std::optional<fs::path> ProbeDefaultSettingsPath(std::string* skipped) {
+    const fs::path path = DefaultSettingsPath();
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);  // a path that is not there is no error
+    if (ec) {
+        if (skipped) *skipped = path.string() + ": cannot look for a settings file (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (!exists) return std::nullopt;
+    return path;
 }
 
 }  // namespace plovane

@@ -34,5 +34,8 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
 
 /// $XDG_CONFIG_HOME/plovane/settings.json, else $HOME/.config/plovane/settings.json (used if it exists).
 std::filesystem::path DefaultSettingsPath();
+/// The default settings file when there is one. A path that cannot even be looked at (a loop of links,
+/// a directory that cannot be searched) is skipped: nullopt, with the reason naming it in *skipped.
+std::optional<std::filesystem::path> ProbeDefaultSettingsPath(std::string* skipped);
 
 }  // namespace plovane

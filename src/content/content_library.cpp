@@ -6,6 +6,7 @@
 
 #include "content/content_reader.h"
 #include "content/game_component_readers.h"
+#include "platform/json_text.h"
 #include "platform/node.h"
 #include "platform/scene_manager.h"
 
@@ -15,12 +16,6 @@ namespace {
 constexpr const char* kSceneList = "scenes.json";
 constexpr const char* kTemplateDir = "templates";
 
-/// The parser's message without its "[json.exception.parse_error.101] " prefix.
-std::string ParseMessage(const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    size_t bracket = what.find("] ");
-    return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {
@@ -69,12 +64,13 @@ ContentLibrary::ContentFile* ContentLibrary::_Read(const std::string& relative, 
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        raw->json = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        errors_.push_back({raw->display, "/", "not valid JSON: " + ParseMessage(e)});
+    JsonTextFailure failure;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), &failure);
+    if (!parsed) {
+        errors_.push_back({raw->display, failure.pointer, "not valid JSON: " + failure.reason});
         return nullptr;
     }
+    raw->json = std::move(*parsed);
     if (!raw->json.is_object()) {
         errors_.push_back(
             {raw->display, "/", std::string("expected an object, got ") + raw->json.type_name()});
@@ -249,6 +245,10 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
 }
 
 void ContentLibrary::_Check(const ContentRequirements& requirements) {
+    for (const std::string& name : requirements.scenes())
+        if (std::none_of(scenes_.begin(), scenes_.end(), [&](const SceneEntry& e) { return e.name == name; }))
+            errors_.push_back({(dir_ / kSceneList).string(), "/scenes",
+                               "missing: the game needs the scene '" + name + "'"});
     for (const std::string& name : requirements.templates())
         if (!templates_.count(name))
             errors_.push_back({(dir_ / kTemplateDir / (name + ".json")).string(), "/",

@@ -169,7 +169,7 @@ std::string ContentReader::RequiredString(std::string_view key) {
 ::plovane::Vec2 ContentReader::Vec2(std::string_view key, ::plovane::Vec2 fallback) {
     const nlohmann::json* v = _Find(key);
     if (!v) return fallback;
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
+    if (!v->is_array() || v->size() != 2 || !IsFloatNumber((*v)[0]) || !IsFloatNumber((*v)[1])) {
         _WrongType(key, "[x, y]", *v);
         return fallback;
     }
@@ -179,8 +179,7 @@ std::string ContentReader::RequiredString(std::string_view key) {
 ::plovane::Vec3 ContentReader::Vec3(std::string_view key, ::plovane::Vec3 fallback) {
     const nlohmann::json* v = _Find(key);
     if (!v) return fallback;
-    if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
-        !(*v)[2].is_number()) {
+    if (!v->is_array() || v->size() != 3 || !IsFloatNumber((*v)[0]) || !IsFloatNumber((*v)[1]) || !IsFloatNumber((*v)[2])) {
         _WrongType(key, "[x, y, z]", *v);
         return fallback;
     }

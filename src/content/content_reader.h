@@ -30,6 +30,11 @@ struct NodeReference {
     std::string pointer;  // of the path value, for messages
 };
 
+/// A JSON number that a float can hold (larger ones would not convert).
+inline bool IsFloatNumber(const nlohmann::json& value) {
+    return value.is_number() && value.get<double>() >= -3.4e38 && value.get<double>() <= 3.4e38;
+}
+
 class ContentReader {
   public:
     /// Reads `object` found at `pointer` in `file`; errors go to `errors`. Node references need the

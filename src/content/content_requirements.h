@@ -20,6 +20,11 @@ class ContentRequirements {
         templates_.insert(templates_.end(), names.begin(), names.end());
     }
 
+    /// Each of `names` must be a scene of scenes.json (the game loads them by name).
+    void RequireScenes(std::vector<std::string> names) {
+        scenes_.insert(scenes_.end(), names.begin(), names.end());
+    }
+
     /// The paths that the scene `sceneName` must hold, in the order they were required.
     std::vector<std::string> NodesFor(const std::string& sceneName) const {
         std::vector<std::string> paths;
@@ -28,10 +33,12 @@ class ContentRequirements {
         return paths;
     }
     const std::vector<std::string>& templates() const { return templates_; }
+    const std::vector<std::string>& scenes() const { return scenes_; }
 
   private:
     std::vector<std::pair<std::string, std::vector<std::string>>> nodes_;  // scene-name prefix, paths
     std::vector<std::string> templates_;
+    std::vector<std::string> scenes_;
 };
 
 }  // namespace plovane

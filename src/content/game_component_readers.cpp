@@ -1,6 +1,7 @@
 #include "content/game_component_readers.h"
 
 #include "content/content_reader.h"
+#include "content/course_builder.h"
 #include "platform/animator.h"
 #include "platform/node.h"
 #include "platform/particle_effect.h"
@@ -21,6 +22,7 @@
 #include "runner/player_manager.h"
 #include "ui/audio_manager.h"
 #include "ui/menu_manager.h"
+#include "ui/save_failure_banner.h"
 
 namespace plovane {
 
@@ -46,6 +48,11 @@ void ReadGameManager(Node& node, const nlohmann::json&, ContentReader& r) {
         settings.sound = s.Bool("sound", settings.sound);
         settings.haptic = s.Bool("haptic", settings.haptic);
     });
+}
+
+void ReadSaveFailureBanner(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* banner = node.AddComponent<SaveFailureBanner>();
+    banner->showSeconds = r.Float("showSeconds", banner->showSeconds, 0.1f, 60);
 }
 
 void ReadLoadingController(Node& node, const nlohmann::json&, ContentReader&) {
@@ -76,9 +83,9 @@ void ReadAudioManager(Node& node, const nlohmann::json&, ContentReader& r) {
     };
     for (auto [key, field] : cues) {
         if (!r.Has(key)) r.Error(key, "missing: the path of the node with this cue's sound source");
-        r.NodeRef(key, [audio, field = field](Node& target) {
+        r.NodeRef(key, [audio, member = field](Node& target) {  // clang 14 captures no structured binding
             if (AudioManager* a = audio.Resolve())
-                (a->*field) = Handle<SoundSource>(target.GetComponent<SoundSource>());
+                (a->*member) = Handle<SoundSource>(target.GetComponent<SoundSource>());
         });
     }
 }
@@ -218,6 +225,7 @@ void ReadRewardBox(Node& node, const nlohmann::json&, ContentReader& r) {
 void RegisterGameComponentReaders(ComponentReaders& readers) {
     readers.Register("GameManager", ReadGameManager);
     readers.Register("LoadingController", ReadLoadingController);
+    readers.Register("SaveFailureBanner", ReadSaveFailureBanner);
     readers.Register("PlayerManager", ReadPlayerManager);
     readers.Register("MenuManager", ReadMenuManager);
     readers.Register("AudioManager", ReadAudioManager);
@@ -254,7 +262,7 @@ ContentRequirements GameContentRequirements() {
         // The HUD, the tips and the gift countdowns.
         "Canvas/Coin/Text", "Canvas/Tip/TipStair", "Canvas/Tip/TipJump/Arrow", "Canvas/Tip/TipJump2/Arrow",
         "Canvas/GameProcess/DoubleStartBuff/Text", "Canvas/GameProcess/ForbidStartBuff/Text",
-        "Canvas/GamePlay/SettingBtn", "Canvas/GameProcess/SettingBtn",
+        "Canvas/GamePlay/SettingBtn", "Canvas/GameProcess/SettingBtn", "Canvas/SaveFailed/Banner/Text",
         // The victory and failure panels.
         "Canvas/GameVictory/Mask", "Canvas/GameVictory/Content/Title", "Canvas/GameVictory/Content/Coin/Text",
         "Canvas/GameVictory/Content/Coin/Icon", "Canvas/GameVictory/Btn/AdButton",
@@ -267,7 +275,14 @@ ContentRequirements GameContentRequirements() {
         "Canvas/Settings/Plane/Content/Haptic"};
     required.RequireNodes("Map", map);
     required.RequireNodes("Test", map);
-    required.RequireTemplates({"KnapsackStair", "Stair", "AddStairNum", "AddCoin", "SkinAddCoin"});
+    // The pooled pieces, the coin fly-ins, the reward room's box and the first stair skin (skin 0 is
+    // every player's first) are instantiated by name.
+    required.RequireTemplates({"KnapsackStair", "Stair", "AddStairNum", "AddCoin", "SkinAddCoin", "ui/RewardBox",
+                               std::string(CourseBuilder::kStairSkinTemplatePrefix) + "0"});
+    // The loading scene starts the game; the level flow loads every map by its number.
+    std::vector<std::string> scenes = {"Loading"};
+    for (int map = 0; map <= 75; ++map) scenes.push_back("Map" + std::to_string(map));
+    required.RequireScenes(scenes);
     return required;
 }
 

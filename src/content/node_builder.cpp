@@ -57,7 +57,7 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
     node->SetLocalPosition(r.Vec3("position", node->localPosition()));
     if (r.Has("euler")) node->SetLocalEulerAngles(r.Vec3("euler", {}));
     if (const nlohmann::json* scale = r.Raw("scale")) {
-        if (scale->is_number())
+        if (IsFloatNumber(*scale))
             node->SetLocalScale(Vec3{1, 1, 1} * scale->get<float>());
         else if (scale->is_array())
             node->SetLocalScale(r.Vec3("scale", node->localScale()));

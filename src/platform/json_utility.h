@@ -4,12 +4,16 @@
 // FromJson is all-or-nothing: text that does not parse as the record leaves it untouched.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/json_text.h"
 
 namespace plovane {
 
@@ -32,6 +36,12 @@ inline bool Read(const nlohmann::json& j, bool& out) {
 }
 inline bool Read(const nlohmann::json& j, int32_t& out) {
     if (!j.is_number_integer()) return false;
+    // An unsigned value above INT64_MAX would read as a negative one.
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > uint64_t(INT32_MAX)) return false;
+        out = int32_t(j.get<uint64_t>());
+        return true;
+    }
     auto v = j.get<int64_t>();
     if (v < INT32_MIN || v > INT32_MAX) return false;
     out = int32_t(v);
@@ -39,7 +49,9 @@ inline bool Read(const nlohmann::json& j, int32_t& out) {
 }
 inline bool Read(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    const double v = j.get<double>();
+    if (!(v >= -FLT_MAX && v <= FLT_MAX)) return false;  // a float cannot hold it
+    out = float(v);
     return true;
 }
 inline bool Read(const nlohmann::json& j, std::string& out) {
@@ -76,8 +88,9 @@ public:
     /// leaving `record` unchanged, when the text is not a JSON object or a field has the wrong type.
     template <class Record>
     static bool FromJsonOverwrite(const std::string& text, Record& record) {
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (!j.is_object()) return false;
+        std::optional<nlohmann::json> read = ParseJsonText(text, nullptr);
+        if (!read || !read->is_object()) return false;
+        const nlohmann::json& j = *read;
         Record parsed = record;
         bool ok = true;
         std::apply(

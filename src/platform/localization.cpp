@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json_text.h"
+
 namespace plovane {
 
 namespace {
@@ -26,7 +28,13 @@ bool LoadTable(const std::filesystem::path& file, Table& out, std::string* error
     if (!in) return true;  // no table: keys read as themselves
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    JsonTextFailure failure;
+    std::optional<nlohmann::json> read = ParseJsonText(text.str(), &failure);
+    if (!read) {
+        if (error) *error = file.string() + ": " + failure.pointer + ": not valid JSON: " + failure.reason;
+        return false;
+    }
+    const nlohmann::json& j = *read;
     if (!j.is_object()) {
         if (error) *error = file.string() + ": expected a JSON object of UI strings";
         return false;

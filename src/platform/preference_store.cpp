@@ -96,15 +96,26 @@ Opened OpenDatabase(const std::string& file) {
         sqlite3_close(db);
         return Opened{nullptr, damaged, std::move(message)};
     };
+    // Once the file is open, a failure that does not come from the system (no disk, no space, no
+    // permission, another process) is a file that is no usable store: "unsupported file format", a
+    // malformed schema, corruption.
     auto isDamage = [](int code) {
-        return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+        switch (code & 0xff) {
+            case SQLITE_CANTOPEN: case SQLITE_IOERR: case SQLITE_FULL: case SQLITE_PERM: case SQLITE_READONLY:
+            case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_INTERRUPT: case SQLITE_AUTH:
+                return false;
+            default:
+                return true;
+        }
     };
     if (rc != SQLITE_OK) return fail(isDamage(rc), "");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     std::string check;
-    if ((rc = Run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(isDamage(rc), "");
+    // The full check (the store is small): keys out of order pass the quick one, and a write would
+    // then put a second row under the same key.
+    if ((rc = Run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(isDamage(rc), "");
     if (check != "ok") {
         for (char& c : check) c = c == '\n' ? ' ' : c;  // the report is one line
         return fail(true, "integrity check: " + check);
@@ -197,6 +208,8 @@ PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
       delete_(std::exchange(other.delete_, nullptr)),
       path_(std::move(other.path_)),
       listener_(std::move(other.listener_)),
+      failureListener_(std::move(other.failureListener_)),
+      unsaved_(std::move(other.unsaved_)),
       failing_(other.failing_) {}
 
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
@@ -208,6 +221,8 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
         delete_ = std::exchange(other.delete_, nullptr);
         path_ = std::move(other.path_);
         listener_ = std::move(other.listener_);
+        failureListener_ = std::move(other.failureListener_);
+        unsaved_ = std::move(other.unsaved_);
         failing_ = other.failing_;
     }
     return *this;
@@ -227,6 +242,8 @@ void PreferenceStore::_Close() {
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end())
+        return std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
     ResetOnExit reset{select_};
     if (!_StepSelect(key) || sqlite3_column_type(select_, 0) != SQLITE_INTEGER) return defaultValue;
     const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
@@ -235,32 +252,55 @@ int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
     return int(value);
 }
 
-void PreferenceStore::SetInt(const std::string& key, int value) {
-    ResetOnExit reset{upsert_};
-    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_, 2, value);
-    if (_Commit(upsert_, key) && listener_) listener_(key, nlohmann::json(value));
-}
+void PreferenceStore::SetInt(const std::string& key, int value) { _Set(key, Value(value)); }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end())
+        return std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : defaultValue;
     ResetOnExit reset{select_};
     if (!_StepSelect(key) || sqlite3_column_type(select_, 0) != SQLITE_TEXT) return defaultValue;
     return ColumnText(select_, 0);
 }
 
-void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+void PreferenceStore::SetString(const std::string& key, const std::string& value) { _Set(key, Value(value)); }
+
+void PreferenceStore::_Set(const std::string& key, const Value& value) {
+    unsaved_.erase(key);
+    if (!_Write(key, value)) {
+        unsaved_[key] = value;  // read back from memory, saved with the next write that succeeds
+        return;
+    }
+    // The store works again: what could not be saved before is saved now, in key order.
+    while (!unsaved_.empty()) {
+        auto first = unsaved_.begin();
+        if (!_Write(first->first, first->second)) return;
+        unsaved_.erase(first);
+    }
+}
+
+bool PreferenceStore::_Write(const std::string& key, const Value& value) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(upsert_, 2, value.data(), int(value.size()), SQLITE_STATIC);
-    if (_Commit(upsert_, key) && listener_) listener_(key, nlohmann::json(value));
+    if (const int* number = std::get_if<int>(&value)) {
+        sqlite3_bind_int64(upsert_, 2, *number);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 2, text.data(), int(text.size()), SQLITE_STATIC);
+    }
+    if (!_Commit(upsert_, key)) return false;
+    if (listener_)
+        std::visit([&](const auto& stored) { listener_(key, nlohmann::json(stored)); }, value);
+    return true;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) {
+    if (unsaved_.count(key)) return true;
     ResetOnExit reset{select_};
     return _StepSelect(key);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
+    unsaved_.erase(key);
     ResetOnExit reset{delete_};
     sqlite3_bind_text(delete_, 1, key.data(), int(key.size()), SQLITE_STATIC);
     _Commit(delete_, key);
@@ -290,9 +330,10 @@ bool PreferenceStore::_Commit(sqlite3_stmt* statement, const std::string& key) {
 void PreferenceStore::_ReportFailure(const char* what, const std::string& key) {
     if (failing_) return;
     failing_ = true;
+    const std::string reason = db_ ? sqlite3_errmsg(db_) : "the store is closed";
     std::fprintf(stderr, "plovane: could not %s '%s' in the save store %s: %s\n", what, key.c_str(),
-                 path_.empty() ? ":memory:" : path_.c_str(),
-                 db_ ? sqlite3_errmsg(db_) : "the store is closed");
+                 path_.empty() ? ":memory:" : path_.c_str(), reason.c_str());
+    if (std::string(what) == "save" && failureListener_) failureListener_(key, reason);
 }
 
 }  // namespace plovane

@@ -3,13 +3,17 @@
 // write loses nothing, and power loss never corrupts the file. Integers are stored as INTEGER and
 // strings as TEXT; a read of a key stored as the other type gives the caller's default.
 // A damaged file is moved aside (never deleted), reported once on stderr, and a fresh store is used.
+// A write that fails (a full disk) keeps its value in memory: reads give it, and the next write that
+// succeeds saves it too, so the game plays on and loses nothing once the store works again.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,6 +24,8 @@ class PreferenceStore {
   public:
     /// Called after a write has committed, with the value as stored (a JSON number or string).
     using CommitListener = std::function<void(const std::string& key, const nlohmann::json& value)>;
+    /// Called when a write fails after the store worked (once until a write succeeds again).
+    using FailureListener = std::function<void(const std::string& key, const std::string& reason)>;
 
     /// Opens (or creates) dataDir/prefs.sqlite3, creating dataDir. A damaged file is renamed to
     /// prefs.sqlite3.damaged-<unix time> and a fresh store is used. Null, with *error set, when no
@@ -50,12 +56,21 @@ class PreferenceStore {
     void DeleteKey(const std::string& key);
     /// Replaces the listener told of every committed write; an empty function removes it.
     void SetCommitListener(CommitListener listener) { listener_ = std::move(listener); }
+    /// Replaces the listener told of failed writes; an empty function removes it.
+    void SetFailureListener(FailureListener listener) { failureListener_ = std::move(listener); }
+    /// True while some value set could not be saved yet.
+    bool hasUnsaved() const { return !unsaved_.empty(); }
 
     /// The database file; empty for an in-memory store.
     const std::filesystem::path& path() const { return path_; }
 
   private:
+    using Value = std::variant<int, std::string>;
+
     PreferenceStore(sqlite3* db, std::filesystem::path path);
+    void _Set(const std::string& key, const Value& value);
+    /// Writes one value in its own transaction; tells the commit listener; true when it committed.
+    bool _Write(const std::string& key, const Value& value);
     void _Close();
     /// Binds key to the select statement and steps it; true when a row is there to read.
     bool _StepSelect(const std::string& key);
@@ -70,6 +85,8 @@ class PreferenceStore {
     sqlite3_stmt* delete_ = nullptr;  // remove ?1
     std::filesystem::path path_;
     CommitListener listener_;
+    FailureListener failureListener_;
+    std::map<std::string, Value> unsaved_;  // set, but not yet saved
     bool failing_ = false;  // a failure was reported and nothing has succeeded since
 };
 

@@ -49,8 +49,19 @@ void GameManager::OnCreate() {
     // A damaged record reads as the scene's one; the settings panel's next write replaces it.
     settingsData = JsonUtility::FromJsonOr(Prefs::GetString("Settings", JsonUtility::ToJson(settingsData)),
                                            settingsData);
+    ForgetUnknownSkins(scene);
     InstantiateMap();
     InitLevel();
+}
+
+void GameManager::ForgetUnknownSkins(Scene* scene) {
+    // The skins shown are the shop's models, one child per skin id.
+    Node* models = scene ? scene->FindOrNull("SkinModel") : nullptr;
+    Node* roles = models ? models->FindOrNull("Role/Model") : nullptr;
+    Node* stairs = models ? models->FindOrNull("Stair/KnapsackStair") : nullptr;
+    Node* player = scene ? scene->FindOrNull("Player") : nullptr;
+    if (!roles && player) roles = player->FindOrNull("Model");
+    LocalData::ForgetUnknownSkins(roles ? roles->childCount() : 0, stairs ? stairs->childCount() : 0);
 }
 
 void GameManager::OnStart() {

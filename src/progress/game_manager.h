@@ -62,6 +62,8 @@ public:
     int randomLevel() const { return _randomLevel; }
 
 private:
+    /// Stored skin ids beyond the skins this scene shows read as 0.
+    static void ForgetUnknownSkins(Scene* scene);
     void InstantiateMap();
     void GetSceneStair();
     void InitMapData();

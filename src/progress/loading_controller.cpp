@@ -79,6 +79,7 @@ void LoadingController::StartScene() {
     LocalData::GetCurSkin();
     // Filled here, stored with the first passed level.
     LocalData::FillEmptyAllMap();
+    LocalData::DrawMapIfUnknown();
     StartRoutine(LoadScene("Map" + std::to_string(LocalData::curMap)));
 }
 

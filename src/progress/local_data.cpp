@@ -1,8 +1,11 @@
 #include "progress/local_data.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/event_log.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 
 namespace plovane {
 
@@ -21,9 +24,18 @@ void LocalData::ResetForTests() {
 
 void LocalData::GetCoin() { coin = Prefs::GetInt("GameCoin", 0); }
 
-void LocalData::HandleCoin(int target) {
-    coin += target;
+void LocalData::HandleCoin(int target, const char* source) {
+    const int64_t total = std::clamp<int64_t>(int64_t(coin) + target, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max());
+    const int amount = int(total - coin);  // what the total really moved by
+    coin = int32_t(total);
     Prefs::SetInt("GameCoin", coin);
+    EventLog::Write("coins", {{"amount", amount}, {"source", source}, {"total", coin}});
+}
+
+void LocalData::ForgetUnknownSkins(int roleSkinCount, int stairSkinCount) {
+    if (roleSkinCount > 0 && (curRoleSkin < 0 || curRoleSkin >= roleSkinCount)) curRoleSkin = 0;
+    if (stairSkinCount > 0 && (curStairSkin < 0 || curStairSkin >= stairSkinCount)) curStairSkin = 0;
 }
 
 void LocalData::GetCurSkin() {
@@ -58,6 +70,20 @@ void LocalData::GetCurMap() {
     curMap = Prefs::GetInt("CurMap", 0);
     // A damaged record reads as the one in memory; the next SetPassLevel replaces it.
     _passlevel = JsonUtility::FromJsonOr(Prefs::GetString("PassLevel", JsonUtility::ToJson(_passlevel)), _passlevel);
+    if (curLevel < 1) curLevel = 1;
+    if (!IsMapNumber(curMap)) curMap = kNoMap;
+    std::vector<int32_t> maps;
+    for (int32_t m : _passlevel.allMap)
+        if (m >= 1 && m <= kMapCount && std::find(maps.begin(), maps.end(), m) == maps.end()) maps.push_back(m);
+    _passlevel.allMap = std::move(maps);
+    std::erase_if(_passlevel.level, [](int32_t m) { return !IsMapNumber(m); });
+}
+
+bool LocalData::DrawMapIfUnknown() {
+    if (IsMapNumber(curMap)) return false;
+    FillEmptyAllMap();
+    SetCurMap(_passlevel.allMap[size_t(Random::Range(0, int(_passlevel.allMap.size())))]);
+    return true;
 }
 
 void LocalData::SetCurMap(int target) {
@@ -79,7 +105,7 @@ void LocalData::FillEmptyAllMap() {
     for (int m = 1; m <= kMapCount; ++m) _passlevel.allMap.push_back(m);
 }
 
-void LocalData::GetCurGameCount() { gameCount = Prefs::GetInt("GameCount", 0); }
+void LocalData::GetCurGameCount() { gameCount = std::max(0, Prefs::GetInt("GameCount", 0)); }
 
 void LocalData::SetCurGameCount(int target) {
     gameCount = target;

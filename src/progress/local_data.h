@@ -15,6 +15,7 @@ public:
     LocalData() = delete;
 
     static constexpr int kMapCount = 75;  // maps 1 … 75 rotate; 0 is the first-run map
+    static constexpr int kNoMap = -1;     // curMap when the stored one names no map
 
     static inline int32_t coin = 0;          // "GameCoin"
     static inline int32_t curRoleSkin = 0;   // "RoleSkin", skin id page * 9 + slot
@@ -31,11 +32,15 @@ public:
 
     /// coin <- "GameCoin" (default 0).
     static void GetCoin();
-    /// coin += target (negative for a purchase, not clamped); stores "GameCoin".
-    static void HandleCoin(int target);
+    /// coin += target (negative for a payment; held within the int range); stores "GameCoin" and
+    /// writes the event line "coins" {amount, source, total}. source names what paid or was paid.
+    static void HandleCoin(int target, const char* source = "other");
 
     /// curRoleSkin <- "RoleSkin", then curStairSkin <- "StairSkin" (defaults 0).
     static void GetCurSkin();
+    /// A skin id outside the skins the content shows (0 … count - 1) reads as 0; a count of 0 checks
+    /// nothing. Stores nothing: the shop's next choice replaces the stored id.
+    static void ForgetUnknownSkins(int roleSkinCount, int stairSkinCount);
     static void SetCurRoleSkin(int target);
     static void SetCurStairSkin(int target);
     /// Adds index * 9 + e for every slot e of target to unlockRoleSkin, each id once. Stores nothing.
@@ -46,8 +51,16 @@ public:
     static void SetUnlockStairSkin(int index, int target);
 
     /// curLevel <- "CurLevel" (1), curMap <- "CurMap" (0), _passlevel <- "PassLevel" (the JSON of the
-    /// current _passlevel). A stored PassLevel that does not parse reads as that default.
+    /// current _passlevel). A stored PassLevel that does not parse reads as that default. Values the game
+    /// cannot use are dropped as they are read: a level below 1 reads as 1, a map outside 0 … kMapCount
+    /// as kNoMap, allMap entries outside 1 … kMapCount and repeated ones are left out, level entries
+    /// outside 0 … kMapCount too.
     static void GetCurMap();
+    /// True for a map number that names a map scene ("Map0" … "Map75").
+    static bool IsMapNumber(int map) { return map >= 0 && map <= kMapCount; }
+    /// Makes curMap a map drawn from allMap (filled first when empty) when it names no map scene, as
+    /// after a cycle; stores it then. True when it drew.
+    static bool DrawMapIfUnknown();
     static void SetCurMap(int target);
     /// Records curMap as passed: removes its first occurrence from allMap, appends it to level, stores
     /// "PassLevel", then curLevel += 1 and stores "CurLevel".

@@ -64,7 +64,7 @@ void RewardManager::OnStart() {
 
 void RewardManager::OnDestroy() {
     // Coins of boxes opened but not yet counted on the HUD are credited as the scene goes.
-    if (_owedCoins > 0) LocalData::HandleCoin(_owedCoins);
+    if (_owedCoins > 0) LocalData::HandleCoin(_owedCoins, "reward_box");
     _owedCoins = 0;
     if (instance.Resolve() == this) instance.Reset();
 }
@@ -256,9 +256,9 @@ Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
     // Handed over even when the box is gone: the coins were won at the press.
     _owedCoins -= amount;
     if ((hud = MenuManager::UI.Resolve()))
-        hud->HandleCoin(amount, 5);
+        hud->HandleCoin(amount, 5, "reward_box");
     else
-        LocalData::HandleCoin(amount);
+        LocalData::HandleCoin(amount, "reward_box");
     co_await WaitSeconds{0.2f};
     if (AudioManager* audio = Audio()) audio->GetCoinSound();
 }

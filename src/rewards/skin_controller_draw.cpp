@@ -53,7 +53,7 @@ Routine SkinController::UnlockSkin() {
     if (!hud || page < 0 || page >= int(data.size()) ||
         int(data[size_t(page)].unLuckData.size()) >= SkinData::kSlotsPerPage)
         co_return;  // no counter to pay through, or nothing left to win on this page
-    hud->HandleCoin(-kUnlockPrice, 5);
+    hud->HandleCoin(-kUnlockPrice, 5, "skin_draw");
     if (Node* mask = _drawMask.Resolve()) mask->SetActive(true);
 
     std::vector<int> surplusList;
@@ -135,7 +135,7 @@ void SkinController::GetMoreCoin() {
 }
 
 Routine SkinController::AddCoin(Handle<Node> target) {
-    if (MenuManager* hud = MenuManager::UI.Resolve()) hud->HandleCoin(kGiftCoins, 5);
+    if (MenuManager* hud = MenuManager::UI.Resolve()) hud->HandleCoin(kGiftCoins, 5, "ad_gift");
     for (int i = 0; i < kGiftFlyingCoins; ++i) {
         if (i > 0) co_await WaitSeconds{0.1f};
         Node* from = target.Resolve();

@@ -157,7 +157,7 @@ Routine PlayerManager::GetCoin(Handle<Node> cur) {
         if (!rect) co_return;
         Vec2 now = UiWorld::PositionOf(*rect);
         if (Vec3::Distance({now.x, now.y, 0}, {target.x, target.y, 0}) < kArrivedDistance) {
-            LocalData::HandleCoin(1);
+            LocalData::HandleCoin(1, "pickup");
             if (UiRect* counter = _coin.Resolve())
                 if (Node* text = counter->node().FindOrNull("Text"))
                     if (auto* t = text->GetComponent<Text>()) t->SetText(std::to_string(LocalData::coin));

@@ -128,8 +128,8 @@ void MenuManager::InitSize() {
 void MenuManager::OnDestroy() {
     // Leaving the scene early loses no won coin: what the counter holds, and payouts the open panel
     // still owes it, are committed now — each exactly once.
-    int pending = _addCoinNum + _owedPayouts * _getCoinNum;
-    if (pending != 0) LocalData::HandleCoin(pending);
+    if (_addCoinNum != 0) LocalData::HandleCoin(_addCoinNum, _addCoinSource.c_str());
+    if (_owedPayouts * _getCoinNum != 0) LocalData::HandleCoin(_owedPayouts * _getCoinNum, "victory");
     _addCoinNum = _tempCoinNum = _addCoinCount = _owedPayouts = 0;
     if (UI.Resolve() == this) UI.Reset();
 }
@@ -146,7 +146,9 @@ void MenuManager::PlayBackwards(TweenHandle tween) {
     if (Tween* t = Resolve(tween)) t->PlayBackwards();
 }
 
-void MenuManager::HandleCoin(int target, int count) {
+void MenuManager::HandleCoin(int target, int count, const std::string& source) {
+    // The counter pays out what it holds in one change; it is named by what it holds.
+    _addCoinSource = _addCoinNum == 0 && !_isHandleCoin ? source : _addCoinSource == source ? source : "several";
     _addCoinNum += target;
     _tempCoinNum += target;
     _addCoinCount += count;
@@ -165,7 +167,7 @@ Routine MenuManager::HandleCoinAnim() {
         _addCoinCount -= 1;
         SetCoinText(shown);
     }
-    LocalData::HandleCoin(_addCoinNum);
+    LocalData::HandleCoin(_addCoinNum, _addCoinSource.c_str());
     SetCoinText(start + _addCoinNum);
     _isHandleCoin = false;
     _addCoinNum = 0;
@@ -193,7 +195,7 @@ void MenuManager::GameVictory(bool isBoxReward) {
 Routine MenuManager::GetCoinAnim(float time) {
     co_await WaitSeconds{time};
     _owedPayouts -= 1;
-    HandleCoin(_getCoinNum, kPayoutSteps);
+    HandleCoin(_getCoinNum, kPayoutSteps, "victory");
     Node* content = _victoryContent.Resolve();
     for (int i = 0; i < kFlyingCoins; ++i) {
         Node* icon = content ? content->FindOrNull("Coin/Icon") : nullptr;

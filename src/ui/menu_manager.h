@@ -35,8 +35,8 @@ public:
     /// The failure panel's routine: panel in, restart allowed after 2 s.
     Routine GameOver();
     /// Adds `target` coins (negative to spend) and counts them up in `count` steps of 0.1 s; an amount
-    /// handed in while a run is going joins it.
-    void HandleCoin(int target, int count);
+    /// handed in while a run is going joins it. source names what paid, in the "coins" event line.
+    void HandleCoin(int target, int count, const std::string& source = "other");
     /// The doubling after a rewarded advertisement. The routine holds only a handle to this
     /// controller, so it may run on the dispatcher's node and outlive the scene.
     Routine VictoryDoubleBtn();
@@ -91,6 +91,7 @@ private:
     int _tempCoinNum = 0;   // part of _addCoinNum not yet counted up on screen
     int _addCoinCount = 0;  // count-up steps still to run
     bool _isHandleCoin = false;
+    std::string _addCoinSource = "other";  // what the counter's coins came from
     int _getCoinNum = 0;     // this level's payout
     int _owedPayouts = 0;    // payouts promised (panel, doubling) not yet handed to the counter
 

@@ -209,5 +209,51 @@ TEST(SettingsFile, DefaultPathFollowsXdgConfigHomeElseHome) {
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
 
+
+TEST(SettingsFile, ANumberBeyondADoubleOrBytesAfterTheValueAreErrorsNamingFileAndPlace) {
+    struct Case {
+        std::string text;
+        const char* start;
+    };
+    const Case cases[] = {
+        {R"({"sandbox_fill": 1e999})", "settings.json: key 'sandbox_fill': number overflow"},
+        {R"({"offline": false, "sandbox_load_s": -1e400})", "settings.json: key 'sandbox_load_s': number overflow"},
+        {R"({"offline": true} {"offline": false})", "settings.json: line 1, column 19 (byte 19): "},
+        {std::string("{\"offline\": true}\0{\"junk\": 1}", 29), "settings.json: line 1, column 18 (byte 18): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(ParseSettingsFile(c.text, "settings.json", &error));
+        EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
+    }
+}
+
+TEST(SettingsFile, ADefaultPathThatCannotBeLookedAtIsSkippedWithItsReason) {
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = savedXdg ? savedXdg : "";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "plovane-settings-loop";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directory_symlink(dir / "plovane", dir / "plovane");  // a link to itself
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    std::string skipped;
+    EXPECT_EQ(ProbeDefaultSettingsPath(&skipped), std::nullopt);
+    EXPECT_EQ(skipped.rfind((dir / "plovane" / "settings.json").string() + ": cannot look", 0), 0u) << skipped;
+
+    std::filesystem::remove(dir / "plovane");
+    skipped.clear();
+    EXPECT_EQ(ProbeDefaultSettingsPath(&skipped), std::nullopt);  // simply not there
+    EXPECT_EQ(skipped, "");
+    std::filesystem::create_directories(dir / "plovane");
+    std::ofstream(dir / "plovane" / "settings.json") << "{}";
+    EXPECT_EQ(ProbeDefaultSettingsPath(&skipped), dir / "plovane" / "settings.json");
+    if (savedXdg)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace plovane

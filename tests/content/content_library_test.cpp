@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/box_collider.h"
 #include "platform/button.h"
@@ -53,7 +54,10 @@ struct BrokenCase {
 };
 
 const BrokenCase kBrokenCases[] = {
-    {"bad_json.json", "courses/Map0.json", "/", "not valid JSON: parse error at line 3"},
+    {"bad_json.json", "courses/Map0.json", "/nodes/0/children/0", "not valid JSON: parse error at line 3"},
+    {"number_overflow.json", "courses/Map0.json", "/nodes/0/children/0/position/2",
+     "not valid JSON: number overflow parsing '3e999'"},
+    {"bytes_after_value.json", "courses/Map0.json", "/", "not valid JSON: a NUL byte at byte"},
     {"unknown_component.json", "courses/Map0.json", "/nodes/0/children/0/components/1/type",
      "unknown component type 'Imag'"},
     {"unknown_field.json", "scenes/common.json", "/nodes/0/children/0/components/1/colour",
@@ -112,6 +116,25 @@ TEST(ContentLibrary, ReportsEveryFaultNotOnlyTheFirst) {
     EXPECT_NE(error.find("'Imag'"), std::string::npos) << error;
     EXPECT_NE(error.find("'colour'"), std::string::npos) << error;
     EXPECT_NE(error.find("\"Cube\""), std::string::npos) << error;
+}
+
+TEST(ContentLibrary, ASceneThatTheGameLoadsByNameIsRequired) {
+    // The game's own content less one map: the rotation would reach it in play.
+    const fs::path dir = test::MakeTempDir("content-less-a-map");
+    fs::copy(PLOVANE_CONTENT_DIR, dir, fs::copy_options::recursive);
+    std::ifstream in(dir / "scenes.json");
+    std::string text, line;
+    while (std::getline(in, line))
+        if (line.find("\"Map40\"") == std::string::npos) text += line + "\n";
+    in.close();
+    std::ofstream(dir / "scenes.json") << text;
+    std::string error;
+    EXPECT_EQ(ContentLibrary::Load(dir, &error), nullptr);
+    EXPECT_NE(error.find((dir / "scenes.json").string() + ": /scenes: missing: the game needs the scene 'Map40'"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "nothing else is wrong\n" << error;
+    fs::remove_all(dir);
 }
 
 TEST(ContentLibrary, AMissingRootOrTemplateThatTheGameNeedsIsNamed) {

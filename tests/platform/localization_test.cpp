@@ -40,9 +40,12 @@ TEST_F(LocalizationFixture, RejectsATableThatIsNotAnObjectOfStringsAndKeepsTheOl
     Write("en.json", R"({"Close":"Close"})");
     std::string error;
     ASSERT_TRUE(Localization::LoadStrings(dir, &error));
-    for (auto [text, expected] : {std::pair{R"({"Close":"关闭","Count":3})", "\"Count\": expected a string"},
-                                  std::pair{R"(["Close"])", "expected a JSON object"},
-                                  std::pair{R"({"Close":)", "expected a JSON object"}}) {
+    using Case = std::pair<std::string, const char*>;
+    for (auto [text, expected] : {Case{R"({"Close":"关闭","Count":3})", "\"Count\": expected a string"},
+                                  Case{R"(["Close"])", "expected a JSON object"},
+                                  Case{R"({"Close":)", "/Close: not valid JSON"},
+                                  Case{R"({"Close":"关闭","Size":1e999})", "/Size: not valid JSON: number overflow"},
+                                  Case{std::string("{\"Close\":\"关闭\"}\0{\"Close\":3}", 27), "/: not valid JSON: a NUL byte"}}) {
         Write("zh.json", text);
         error.clear();
         EXPECT_FALSE(Localization::LoadStrings(dir, &error)) << text;

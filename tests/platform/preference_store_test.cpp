@@ -178,7 +178,11 @@ TEST_F(PreferenceStoreTest, MovesADamagedFileAsideUntouchedAndStartsAFreshStore)
         const char* name;
         std::string bytes;
     };
+    std::string laterFormat = SqliteFileWith(dir_, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                                                   "WITHOUT ROWID; INSERT INTO prefs VALUES('Key1', 1)");
+    laterFormat[47] = 5;  // a schema format this SQLite does not know: "unsupported file format"
     const std::vector<Case> cases = {
+        {"a schema format of a later SQLite", laterFormat},
         {"garbage bytes", garbage},
         {"a short text file", "GameCoin=5\n"},
         {"a long text file", std::string(3000, 'x')},
@@ -187,6 +191,14 @@ TEST_F(PreferenceStoreTest, MovesADamagedFileAsideUntouchedAndStartsAFreshStore)
          SqliteFileWith(dir_, "CREATE TABLE prefs(name, data); INSERT INTO prefs VALUES(1,2)")},
         {"a typed value column",
          SqliteFileWith(dir_, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT)")},
+        // Rows written under a descending key, then the schema says ascending: the quick check passes it.
+        {"keys out of order",
+         SqliteFileWith(dir_,
+                        "CREATE TABLE prefs(key TEXT NOT NULL, value NOT NULL, PRIMARY KEY(key DESC)) WITHOUT ROWID;"
+                        "INSERT INTO prefs VALUES('Key0', 0), ('Key1', 1), ('Key2', 2), ('Key3', 3);"
+                        "PRAGMA writable_schema=ON;"
+                        "UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                        "value NOT NULL) WITHOUT ROWID' WHERE name = 'prefs';")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,29 +259,38 @@ TEST_F(PreferenceStoreTest, TellsTheCommitListenerEachValueAsStored) {
     EXPECT_EQ(commits[1].second, "12");
 }
 
-TEST_F(PreferenceStoreTest, ReportsAFailedWriteWithoutAnnouncingItAndGoesOn) {
+TEST_F(PreferenceStoreTest, KeepsAFailedWriteInMemoryAndSavesItWithTheNextWriteThatSucceeds) {
     PreferenceStore store = OpenOrFail();
-    int commits = 0;
-    store.SetCommitListener([&](const std::string&, const nlohmann::json&) { ++commits; });
+    std::vector<std::string> commits;
+    std::vector<std::string> failures;
+    store.SetCommitListener([&](const std::string& key, const nlohmann::json&) { commits.push_back(key); });
+    store.SetFailureListener([&](const std::string& key, const std::string&) { failures.push_back(key); });
     store.SetInt("GameCoin", 1);
 
-    sqlite3* other = nullptr;  // another process holding the write lock
+    sqlite3* other = nullptr;  // another process holding the write lock, as a full disk refuses writes
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     testing::internal::CaptureStderr();
     store.SetInt("GameCoin", 2);
     store.SetInt("GameCoin", 3);
+    store.SetString("PassLevel", R"({"allMap":[4],"level":[0]})");
     const std::string report = testing::internal::GetCapturedStderr();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
     EXPECT_NE(report.find("GameCoin"), std::string::npos) << report;
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
-    EXPECT_EQ(commits, 1);
-    EXPECT_EQ(store.GetInt("GameCoin", 0), 1);
-    store.SetInt("GameCoin", 4);
-    EXPECT_EQ(store.GetInt("GameCoin", 0), 4);
-    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(failures, std::vector<std::string>{"GameCoin"}) << "told once, not for every write";
+    EXPECT_EQ(commits, std::vector<std::string>{"GameCoin"}) << "a failed write is not announced";
+    EXPECT_TRUE(store.hasUnsaved());
+    EXPECT_EQ(store.GetInt("GameCoin", 0), 3) << "reads give what was set";
+    EXPECT_EQ(Query("SELECT value FROM prefs WHERE key = 'GameCoin'"), std::vector<std::string>{"1"});
+
+    store.SetInt("CurLevel", 5);  // the store works again: everything set is saved
+    EXPECT_FALSE(store.hasUnsaved());
+    EXPECT_EQ(Query("SELECT key || '=' || value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"CurLevel=5", "GameCoin=3", R"(PassLevel={"allMap":[4],"level":[0]})"}));
+    EXPECT_EQ(commits, (std::vector<std::string>{"GameCoin", "CurLevel", "GameCoin", "PassLevel"}));
 }
 
 TEST(PreferenceStore, DefaultDataDirFollowsXdgDataHomeElseHome) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "platform/event_log.h"
 #include "platform/prefs.h"
 #include "progress/settings_data.h"
 
@@ -60,6 +63,86 @@ TEST_F(LocalDataTest, CoinsAreNotClamped) {
     EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 0);
     LocalData::HandleCoin(-3);
     EXPECT_EQ(Prefs::GetInt("GameCoin", 0), -3);
+}
+
+TEST_F(LocalDataTest, StoredNumbersTheGameCannotUseReadAsTheirDefaults) {
+    Prefs::SetInt("CurLevel", -4);
+    Prefs::SetString("PassLevel", R"({"allMap":[0,76,-1,5,5,3,2147483647],"level":[0,99,4,-2]})");
+    for (int stored : {76, -3, 1000000}) {
+        SCOPED_TRACE(stored);
+        Prefs::SetInt("CurMap", stored);
+        LocalData::GetCurMap();
+        EXPECT_EQ(LocalData::curMap, LocalData::kNoMap);
+        EXPECT_EQ(LocalData::curLevel, 1);
+        EXPECT_EQ(LocalData::_passlevel.allMap, (std::vector<int32_t>{5, 3})) << "out of 1 … 75, or repeated";
+        EXPECT_EQ(LocalData::_passlevel.level, (std::vector<int32_t>{0, 4}));
+    }
+    Prefs::SetInt("CurMap", 75);
+    LocalData::GetCurMap();
+    EXPECT_EQ(LocalData::curMap, 75);
+    Prefs::SetInt("GameCount", -9);
+    LocalData::GetCurGameCount();
+    EXPECT_EQ(LocalData::gameCount, 0);
+}
+
+TEST_F(LocalDataTest, AnUnknownMapIsDrawnFromTheRotationAndStored) {
+    Prefs::SetInt("CurMap", 400);
+    Prefs::SetString("PassLevel", R"({"allMap":[400,7],"level":[]})");
+    LocalData::GetCurMap();
+    EXPECT_TRUE(LocalData::DrawMapIfUnknown());
+    EXPECT_EQ(LocalData::curMap, 7);
+    EXPECT_EQ(Prefs::GetInt("CurMap", -1), 7);
+    EXPECT_FALSE(LocalData::DrawMapIfUnknown()) << "a known map stays";
+}
+
+TEST_F(LocalDataTest, AStoredUnsignedNumberBeyondTheIntRangeDoesNotWrap) {
+    // 2^64 - 1 would read as -1 through a signed 64-bit conversion.
+    PassLevel read;
+    EXPECT_FALSE(JsonUtility::FromJsonOverwrite(R"({"allMap":[18446744073709551615]})", read));
+    EXPECT_FALSE(JsonUtility::FromJsonOverwrite(R"({"allMap":[2147483648]})", read));
+    EXPECT_FALSE(JsonUtility::FromJsonOverwrite(R"({"allMap":[1e999]})", read)) << "a number overflow";
+    EXPECT_FALSE(JsonUtility::FromJsonOverwrite(std::string("{\"allMap\":[1]}\0junk", 17), read));
+    EXPECT_TRUE(JsonUtility::FromJsonOverwrite(R"({"allMap":[2147483647]})", read));
+    EXPECT_EQ(read.allMap, std::vector<int32_t>{2147483647});
+}
+
+TEST_F(LocalDataTest, SkinIdsBeyondTheSkinsShownReadAsZero) {
+    struct Case {
+        int role, stair, roleAfter, stairAfter;
+    };
+    for (Case c : {Case{17, 17, 17, 17}, Case{18, 400, 0, 0}, Case{-1, -7, 0, 0}}) {
+        LocalData::curRoleSkin = c.role;
+        LocalData::curStairSkin = c.stair;
+        LocalData::ForgetUnknownSkins(18, 18);
+        EXPECT_EQ(LocalData::curRoleSkin, c.roleAfter);
+        EXPECT_EQ(LocalData::curStairSkin, c.stairAfter);
+    }
+    LocalData::curRoleSkin = 30;
+    LocalData::ForgetUnknownSkins(0, 0);
+    EXPECT_EQ(LocalData::curRoleSkin, 30) << "no skins in the scene: nothing to check against";
+}
+
+TEST_F(LocalDataTest, CoinsStayWithinTheIntRangeAndEachChangeIsLogged) {
+    std::FILE* log = std::tmpfile();
+    EventLog::Enable(log);
+    LocalData::coin = 2147483600;
+    LocalData::HandleCoin(100, "victory");
+    EXPECT_EQ(LocalData::coin, 2147483647);
+    LocalData::HandleCoin(-150, "skin_draw");
+    EventLog::Disable();
+    std::rewind(log);
+    char line[512];
+    std::vector<nlohmann::json> coins;
+    while (std::fgets(line, sizeof line, log))
+        if (auto j = nlohmann::json::parse(line); j["event"] == "coins") coins.push_back(j);
+    std::fclose(log);
+    ASSERT_EQ(coins.size(), 2u);
+    EXPECT_EQ(coins[0]["amount"], 47) << "what the total moved by";
+    EXPECT_EQ(coins[0]["source"], "victory");
+    EXPECT_EQ(coins[0]["total"], 2147483647);
+    EXPECT_EQ(coins[1]["amount"], -150);
+    EXPECT_EQ(coins[1]["total"], 2147483497);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", 0), 2147483497);
 }
 
 TEST_F(LocalDataTest, UnlockListsHoldEachSkinIdOnce) {

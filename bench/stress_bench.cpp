@@ -1,0 +1,144 @@
+// The robustness figures, each with its budget beside it (counters "budget" and "within" = 1 or 0):
+// a whole level headless under the built-in player, a map scene load, the content library read, and
+// the peak memory of a 100-level headless run of the program. Run: make bench
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_runner.h"
+#include "content/content_library.h"
+#include "platform/engine.h"
+#include "platform/event_system.h"
+#include "platform/physics_world.h"
+#include "platform/time.h"
+#include "progress/local_data.h"
+
+namespace plovane {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void SetBudget(benchmark::State& state, double figure, double budget, bool atLeast) {
+    state.counters["budget"] = budget;
+    state.counters["within"] = atLeast ? figure >= budget : figure <= budget;
+}
+
+fs::path FreshDataDir(const char* label) {
+    fs::path dir = fs::temp_directory_path() / (std::string("plovane-bench-") + label + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    return dir;
+}
+
+// One level from the loading screen to its first result, headless, under the built-in player:
+// game seconds played per wall second (budget: at least 1000).
+void BM_WholeLevelHeadless(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        const fs::path data = FreshDataDir("level");
+        Options options;
+        options.headless = options.autoplay = true;
+        options.levels = 1;
+        options.seed = 7;
+        options.dataDir = data;
+        LocalData::ResetForTests();  // the player's state of the run before
+        GameRunner runner(options);
+        if (auto status = runner.Start()) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        const auto start = Clock::now();
+        std::optional<int> status;
+        while (!(status = runner.Frame(1.0f / 60.0f))) {
+        }
+        wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        gameSeconds += runner.engine().time().unscaledTime();
+        fs::remove_all(data);
+    }
+    const double rate = gameSeconds / wallSeconds;
+    state.counters["game_s_per_wall_s"] = rate;
+    SetBudget(state, rate, 1000, true);
+}
+BENCHMARK(BM_WholeLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Loading "Map1" from the content library into a running engine (budget: at most 2 ms).
+void BM_MapSceneLoad(benchmark::State& state) {
+    std::string error;
+    auto content = ContentLibrary::Load(PLOVANE_CONTENT_DIR, &error);
+    if (!content) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Engine engine;
+    PhysicsWorld physics(engine);
+    EventSystem events(engine);
+    content->RegisterScenes(engine.scenes());
+    engine.scenes().SetSource(content.get());
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        engine.scenes().LoadScene("Map1");
+        engine.Frame(1.0f / 60.0f);  // the load happens at the end of the frame
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double ms = seconds * 1000 / double(state.iterations());
+    state.counters["ms"] = ms;
+    SetBudget(state, ms, 2, false);
+}
+BENCHMARK(BM_MapSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Reading and checking the whole content directory (budget: at most 10 ms).
+void BM_ContentLibraryRead(benchmark::State& state) {
+    double seconds = 0;
+    for (auto _ : state) {
+        std::string error;
+        const auto start = Clock::now();
+        auto content = ContentLibrary::Load(PLOVANE_CONTENT_DIR, &error);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!content) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    const double ms = seconds * 1000 / double(state.iterations());
+    state.counters["ms"] = ms;
+    SetBudget(state, ms, 10, false);
+}
+BENCHMARK(BM_ContentLibraryRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Peak resident memory of the program playing 100 levels headless (budget: at most 40 MB).
+void BM_PeakMemoryOf100Levels(benchmark::State& state) {
+    double peakMb = 0;
+    for (auto _ : state) {
+        const fs::path data = FreshDataDir("memory");
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+            execl(PLOVANE_BINARY, PLOVANE_BINARY, "--headless", "--autoplay", "--levels", "100", "--seed", "7",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        fs::remove_all(data);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the 100-level run failed");
+            return;
+        }
+        peakMb = double(usage.ru_maxrss) / 1024;  // kB
+    }
+    state.counters["peak_MB"] = peakMb;
+    SetBudget(state, peakMb, 40, false);
+}
+BENCHMARK(BM_PeakMemoryOf100Levels)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace plovane

@@ -1,0 +1,27 @@
+#include "ui/save_failure_banner.h"
+
+#include "platform/node.h"
+
+namespace plovane {
+
+namespace {
+constexpr const char* kBanner = "Banner";  // the child that is the banner's picture and text
+}
+
+void SaveFailureBanner::OnStart() {
+    if (Node* banner = node().FindOrNull(kBanner)) banner->SetActive(false);
+}
+
+void SaveFailureBanner::OnFrame() {
+    if (!_reported || _shown) return;
+    _shown = true;
+    StartRoutine(Show());
+}
+
+Routine SaveFailureBanner::Show() {
+    if (Node* banner = node().FindOrNull(kBanner)) banner->SetActive(true);
+    co_await WaitSecondsUnscaled{showSeconds};
+    if (Node* banner = node().FindOrNull(kBanner)) banner->SetActive(false);
+}
+
+}  // namespace plovane

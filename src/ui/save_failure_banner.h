@@ -1,0 +1,32 @@
+// SaveFailureBanner: the small banner "Progress cannot be saved" on the HUD. A failed write to the save
+// store is reported to it (from any scene, or before one is loaded); the banner shows once per run on
+// the HUD of the scene in play, for showSeconds of real time, and the game plays on beneath it.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/routine.h"
+
+namespace plovane {
+
+class SaveFailureBanner : public Component {
+public:
+    float showSeconds = 4;  // real seconds on screen
+
+    /// A write to the save store has failed.
+    static void ReportFailure() { _reported = true; }
+    /// True once the banner has been on screen in this run.
+    static bool shownThisRun() { return _shown; }
+    /// Back to a fresh run (tests).
+    static void ResetForTests() { _reported = _shown = false; }
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    Routine Show();
+
+    static inline bool _reported = false;
+    static inline bool _shown = false;
+};
+
+}  // namespace plovane
