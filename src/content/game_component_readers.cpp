@@ -20,7 +20,9 @@
 #include "runner/object_rotate.h"
 #include "runner/player_manager.h"
 #include "ui/audio_manager.h"
+#include "ui/home_button.h"
 #include "ui/menu_manager.h"
+#include "ui/switch_look.h"
 
 namespace plovane {
 
@@ -213,6 +215,18 @@ void ReadRewardBox(Node& node, const nlohmann::json&, ContentReader& r) {
     box->type = RewardType(r.Choice("holds", int(RewardType::Normal), {"Coin", "Role", "Stair", "Normal"}));
     box->result = r.Int("result", 0);
 }
+
+void ReadSwitchLook(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* look = node.AddComponent<SwitchLook>();
+    look->onColor = r.Color("onColor", look->onColor);
+    look->offColor = r.Color("offColor", look->offColor);
+    look->knob = r.String("knob", look->knob);
+    look->knobTravel = r.Float("knobTravel", look->knobTravel);
+}
+
+void ReadHomeButton(Node& node, const nlohmann::json&, ContentReader&) {
+    node.AddComponent<HomeButton>();
+}
 }  // namespace
 
 void RegisterGameComponentReaders(ComponentReaders& readers) {
@@ -233,6 +247,8 @@ void RegisterGameComponentReaders(ComponentReaders& readers) {
     readers.Register("RewardManager", ReadRewardManager);
     readers.Register("RewardChildren", ReadRewardChildren);
     readers.Register("RewardBox", ReadRewardBox);
+    readers.Register("SwitchLook", ReadSwitchLook);
+    readers.Register("HomeButton", ReadHomeButton);
 }
 
 ContentRequirements GameContentRequirements() {

@@ -343,6 +343,36 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
     EXPECT_EQ(gameClicks, 1);
 }
 
+TEST_F(WindowRendering, TheBannerStripTakesTheClicksOnItAndTheGameHearsTheRestOfTheScreen) {
+    EventSystem events(f_.engine);
+    Node* cover = AddImage(AddCanvas(), {0, 0}, {1, 1}, kRed);  // a game button under the whole screen
+    int gameClicks = 0;
+    cover->AddComponent<Button>()->AddClickListener([&] { ++gameClicks; });
+    Input& input = f_.engine.input();
+    app_->PumpEvents(input);
+    auto click = [&](Vec2 at) {
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT, e.button.x = int(at.x), e.button.y = 960 - int(at.y);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        app_->PumpEvents(input);
+        f_.Frames(1);
+    };
+    const int owner = 0;
+    const Rect banner = GlRenderer::AdBannerRect({540, 960});
+    AdOverlay::_SetBanner(&owner, true);
+    click(banner.center());
+    EXPECT_EQ(gameClicks, 0) << "on the banner";
+    click({banner.center().x, banner.y + banner.height + 10});
+    EXPECT_EQ(gameClicks, 1) << "just above it";
+    AdOverlay::_SetBanner(&owner, false);
+    click(banner.center());
+    EXPECT_EQ(gameClicks, 2) << "with no banner the bottom strip is the game's";
+    AdOverlay::_Reset();
+}
+
 TEST(Screenshot, WritesTheFrameTopRowFirstAndOpaque) {
     auto dir = test::MakeTempDir("shot");
     // 2 × 2, bottom row first: bottom red and green, top blue and white, all half transparent.
