@@ -156,6 +156,28 @@ TEST_F(WindowRendering, PlacesTextInItsRectangleByItsAlignment) {
     }
 }
 
+TEST_F(WindowRendering, OutlinesLightTextSoItReadsOnALightGround) {
+    Node* canvas = AddCanvas();
+    AddImage(canvas, {0, 0}, {1, 1}, Color{0.96f, 0.94f, 0.9f, 1});  // a light floor
+    Node* n = canvas->CreateChild("Text");
+    n->AddComponent<UiRect>(UiRectDef{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+    auto* text = n->AddComponent<Text>(TextDef{.text = "Hold to build", .fontSize = 80, .color = {1, 1, 1, 1}});
+    auto darkPixels = [&] {
+        Render();
+        int dark = 0;
+        for (int y = 380; y < 580; ++y)
+            for (int x = 0; x < 540; ++x) dark += Brightness(At(x, y)) < 300;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(), 300) << "white text: a dark rim around its glyphs";
+    int white = 0;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 0; x < 540; ++x) white += Brightness(At(x, y)) > 750;
+    EXPECT_GT(white, 300) << "and the glyphs themselves still white";
+    text->SetEnabled(false);
+    EXPECT_EQ(darkPixels(), 0) << "the rim belongs to the text";
+}
+
 TEST_F(WindowRendering, DrawsEachShapeInsideItsBox) {
     struct Case {
         MeshShape shape;
