@@ -3,6 +3,7 @@
 #include "content/content_reader.h"
 #include "platform/animator.h"
 #include "platform/node.h"
+#include "platform/scene.h"
 #include "platform/particle_effect.h"
 #include "platform/sound_source.h"
 #include "platform/toggle.h"
@@ -285,6 +286,11 @@ ContentRequirements GameContentRequirements() {
     required.RequireNodes("Test", map);
     required.RequireTemplates({"KnapsackStair", "Stair", "AddStairNum", "AddCoin", "SkinAddCoin"});
     return required;
+}
+
+void SetLevelSkies(Scene& scene, const std::vector<SkyMaterial>& skies) {
+    for (auto& root : scene.roots())
+        if (auto* manager = root->GetComponent<GameManager>()) manager->skyBox = skies;
 }
 
 }  // namespace plovane
