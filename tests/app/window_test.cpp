@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
+#include "platform/scene.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
 #include "support/run_program.h"
@@ -176,6 +177,29 @@ TEST_F(WindowRendering, OutlinesLightTextSoItReadsOnALightGround) {
     EXPECT_GT(white, 300) << "and the glyphs themselves still white";
     text->SetEnabled(false);
     EXPECT_EQ(darkPixels(), 0) << "the rim belongs to the text";
+}
+
+TEST_F(WindowRendering, ANewMapSceneComesUpOutOfAShortFade) {
+    Scene first("Map1", 2), next("Map2", 3), again("Map2", 3);
+    for (Scene* s : {&first, &next, &again}) s->SetSky({"Test", test::kSkyTop, test::kSkyBottom});
+    auto skyBrightness = [&](const Scene& scene) {
+        app_->renderer().DrawFrame(scene, f_.engine.scenes().persistentScene(), {540, 960});
+        EXPECT_TRUE(app_->renderer().ReadPixels(pixels_, w_, h_));
+        return Brightness(At(270, 900));
+    };
+    const int clear = Brightness(Expected(SkyAt(900)));
+    skyBrightness(first);
+    for (int k = 0; k < 30; ++k) skyBrightness(first);
+    EXPECT_NEAR(skyBrightness(first), clear, 6) << "a scene that stays shows plainly";
+    EXPECT_LT(skyBrightness(next), clear / 2) << "the next map starts dark";
+    int fading = skyBrightness(next);
+    for (int k = 0; k < 6; ++k) skyBrightness(next);
+    EXPECT_GT(skyBrightness(next), fading) << "and brightens";
+    for (int k = 0; k < 20; ++k) skyBrightness(next);
+    EXPECT_NEAR(skyBrightness(next), clear, 6) << "within a third of a second";
+    EXPECT_LT(skyBrightness(again), clear / 2) << "the same map loaded again fades too";
+    for (int k = 0; k < 30; ++k) skyBrightness(f_.scene());
+    EXPECT_NEAR(skyBrightness(f_.scene()), clear, 6) << "no fade into a scene that is not a map";
 }
 
 TEST_F(WindowRendering, DrawsEachShapeInsideItsBox) {
