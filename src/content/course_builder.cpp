@@ -607,13 +607,16 @@ class CourseWalker {
         end->SetLocalPosition({0, top + kHeadRoom, along});
         end->AddComponent<BoxCollider>(BoxColliderDef{{0, 15, 0}, {w_, 30, 0.6f}, false});
         if (!box) return;
+        // Marked low, on the back wall's top: the orbiting victory camera passes over the back of the
+        // top platform, where tall posts and a banner would fill the frame.
+        const float sill = kBackHeight - kHeadRoom;
+        Node* mark = end->CreateChild("Sill");
+        AddBox(*mark, {0, sill + 0.05f, 0}, {w_ + 0.4f, 0.1f, 0.7f}, kEndGold);
         for (int side : {-1, 1}) {
             Node* post = end->CreateChild(side < 0 ? "PostLeft" : "PostRight");
-            post->SetLocalPosition({float(side) * (w_ / 2 + 0.2f), 0, 0});
-            AddBox(*post, {0, 3, 0}, {0.25f, 6, 0.25f}, kEndGold, Collider::None, MeshShape::Cylinder);
+            post->SetLocalPosition({float(side) * (w_ / 2 + 0.1f), 0, 0});
+            AddBox(*post, {0, sill + 0.4f, 0}, {0.22f, 0.7f, 0.22f}, kEndGold, Collider::None, MeshShape::Cylinder);
         }
-        Node* banner = end->CreateChild("Banner");
-        AddBox(*banner, {0, 6, 0}, {w_ + 0.7f, 0.6f, 0.12f}, kEndGold);
     }
 
     void RewardBox(Node& stage, float top) {
