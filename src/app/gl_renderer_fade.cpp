@@ -11,7 +11,9 @@
 namespace plovane {
 
 namespace {
-bool IsMapScene(const std::string& name) { return name.rfind("Map", 0) == 0; }
+bool IsMapScene(const std::string& name) {
+    return name.rfind("Map", 0) == 0;
+}
 }  // namespace
 
 void GlRenderer::_DrawSceneFade(const Scene& active, Vec2 screen) {

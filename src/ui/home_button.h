@@ -8,7 +8,7 @@
 namespace plovane {
 
 class HomeButton : public Component {
-public:
+  public:
     void OnCreate() override;
     /// Reloads the active scene (what a click does).
     static void GoHome();

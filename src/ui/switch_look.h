@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "platform/math.h"
 #include "platform/component.h"
+#include "platform/math.h"
 
 namespace plovane {
 
 class SwitchLook : public Component {
-public:
+  public:
     Color onColor{0.235f, 0.812f, 0.431f, 1};   // green
     Color offColor{0.690f, 0.722f, 0.769f, 1};  // grey
     std::string knob = "Knob";                  // child path of the knob picture

@@ -51,7 +51,9 @@ struct MapScene {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
-    Node* Find(const std::string& path) { return engine.scenes().activeScene()->FindOrNull("Canvas")->FindOrNull(path); }
+    Node* Find(const std::string& path) {
+        return engine.scenes().activeScene()->FindOrNull("Canvas")->FindOrNull(path);
+    }
     GameManager& game() { return *GameManager::instance.Resolve(); }
 };
 
