@@ -276,6 +276,7 @@ void GlRenderer::DrawFrame(const Scene& active, const Scene& persistent, Vec2 sc
     _DrawSky(active);
     _Draw3D(active, persistent, screenPixels);
     _DrawUi(active, persistent, screenPixels);
+    _DrawSceneFade(active, screenPixels);
     _DrawAdOverlay(screenPixels);
     textures_->EndFrame();
 }

@@ -170,6 +170,12 @@ class GlRenderer : public Renderer {
     void _Text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied, float leftEdge = -1);
     void _RoundedRect(Rect r, float radiusPixels, Color premultiplied);
     void _GradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top);
+    // --- the fade between map scenes (gl_renderer_fade.cpp) ---
+    void _DrawSceneFade(const Scene& active, Vec2 screenPixels);
+    static constexpr int kFadeFrames = 18;  // 0.3 s at 60 frames a second
+    const Scene* fadeScene_ = nullptr;      // compared only, never followed
+    std::string fadeSceneName_;
+    int fadeFramesLeft_ = 0;
 
     std::filesystem::path contentDir_;
     std::unique_ptr<UiTextureCache> textures_;

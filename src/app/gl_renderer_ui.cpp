@@ -260,6 +260,16 @@ void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) 
         p0 = {std::round(p0.x), std::round(p0.y)};
         p1 = {p0.x + float(t->width), p0.y + float(t->height)};
     }
+    // Light text gets a dark outline (its glyphs stamped around it), so that it reads on light floors
+    // and skies as well as on buttons; dark text sits on panels and needs none.
+    const float luminance = 0.299f * tint.r + 0.587f * tint.g + 0.114f * tint.b;
+    if (!uiDepthTest_ && luminance > 0.6f) {
+        const float o = std::max(1.0f, std::round(float(pixelSize) / 20));
+        const Color rim = Premultiplied({0.09f, 0.12f, 0.2f, 0.55f * tint.a});
+        for (Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}, Vec2{-o, -o}, Vec2{o, -o}, Vec2{-o, o},
+                       Vec2{o, o}})
+            _Quad(t->id, p0 + d, p1 + d, {0, 1}, {1, 0}, rim);
+    }
     _Quad(t->id, p0, p1, {0, 1}, {1, 0}, Premultiplied(tint));
 }
 

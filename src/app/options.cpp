@@ -78,7 +78,7 @@ const char* ApplyValue(Options& options, const std::string& name, const std::str
     } else if (name == "--screenshot") {
         options.screenshotFile = value;
     } else if (name == "--stage") {  // the front end's block: screenshots of screens the autopilot skips
-        if (!StagePilot::IsStage(value)) return "expects settings, failure, rewarded-ad, shop, shop-stair or shop-draw";
+        if (!StagePilot::IsStage(value)) return "expects settings, settings-off, failure, rewarded-ad, shop, shop-stair or shop-draw";
         options.stage = value;
     }
     return nullptr;

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/scene.h"
+#include "platform/toggle.h"
 #include "platform/ui_rect.h"
 #include "progress/local_data.h"
 #include "rewards/skin_controller.h"
@@ -19,7 +20,7 @@ constexpr double kPanelSettleSeconds = 1.2;  // the failure panel's buttons appe
 }  // namespace
 
 bool StagePilot::IsStage(const std::string& name) {
-    return name == "settings" || name == "failure" || name == "rewarded-ad" || name == "shop" ||
+    return name == "settings" || name == "settings-off" || name == "failure" || name == "rewarded-ad" || name == "shop" ||
            name == "shop-stair" || name == "shop-draw";
 }
 
@@ -34,8 +35,22 @@ void StagePilot::BeforeFrame() {
         _Shop(*canvas, now);
         return;
     }
-    if (stage_ == "settings") {
-        if (IsActiveNode(canvas->FindOrNull("Settings"))) {
+    if (stage_.starts_with("settings")) {
+        if (Node* settings = canvas->FindOrNull("Settings"); IsActiveNode(settings)) {
+            if (stage_ == "settings") {
+                done_ = true;
+                return;
+            }
+            if (settingsOpenAt_ < 0) settingsOpenAt_ = now;
+            if (now - settingsOpenAt_ < kPanelSettleSeconds) return;  // the panel grows in
+            for (const char* name : {"Music", "Sound", "Haptic"}) {
+                Node* row = settings->FindOrNull(std::string("Plane/Content/") + name);
+                Toggle* toggle = row ? row->GetComponent<Toggle>() : nullptr;
+                if (toggle && toggle->isOn()) {
+                    tapper_.Tap(row);
+                    return;
+                }
+            }
             done_ = true;
         } else if (IsActiveNode(canvas->FindOrNull("GamePlay/StartBtn"))) {
             tapper_.Tap(canvas->FindOrNull("GamePlay/SettingBtn"));

@@ -2,6 +2,7 @@
 // stop at, so that a screenshot can show it. Like the autopilot it only taps buttons through the real
 // input path; unlike it, it stops once the stage is reached:
 //   "settings"     on the home screen, taps the settings button; the panel stays open
+//   "settings-off" as "settings", then taps each switch that is on, so that every one shows off
 //   "failure"      taps start and never builds: the runner hits the first wall and the run fails
 //   "rewarded-ad"  as "failure", then, once the failure panel has settled, taps its skip button
 //                  (again until one has loaded), which shows a rewarded advertisement
@@ -35,6 +36,7 @@ class StagePilot {
     std::string stage_;
     bool done_ = false;     // the stage is reached: nothing more to do
     double failedAt_ = -1;  // unscaled seconds when the failure panel was first seen
+    double settingsOpenAt_ = -1;  // unscaled seconds when the settings panel was first seen
     double waitUntil_ = 0;  // unscaled seconds: the next tap in the shop waits for this
 
     void _Shop(Node& canvas, double now);

@@ -186,6 +186,11 @@ void WindowApp::_SetHeld(Input& input, bool& source, bool on) {
     }
     closePressed_ = false;
     if (is) {
+        // The banner strip is the ad network's view over the game: a press on it reaches nothing
+        // below, and its release is not heard either. The space bar holds wherever the pointer is.
+        if (&source != &spaceHeld_ && AdOverlay::bannerShown() &&
+            GlRenderer::AdBannerRect(drawableSize()).Contains(pointer_))
+            return;
         input.InjectPress(pointer_);
         gameHeld_ = true;
     } else if (gameHeld_) {  // a press the ad took away has been released already

@@ -127,6 +127,10 @@ void ContentLibrary::_ReadSceneHeader(ContentFile& file) {
     ContentReader r(file.json, file.display, "", errors_);
     r.ForEach("nodes", [](const nlohmann::json&, const std::string&) {});  // built later, part by part
     if (r.Has("sky")) file.sky = r.Sky("sky", SkyMaterial{});
+    if (r.Has("skyBox")) {
+        file.skyBox = r.SkyList("skyBox");
+        if (file.skyBox->size() != 2 && !r.failed()) r.Error("skyBox", "expected 2 skies (day and dusk)");
+    }
     if (r.Has("gravity")) file.gravity = r.Vec3("gravity", {0, -9.81f, 0});
     if (const nlohmann::json* course = r.Raw("course")) {
         size_t before = errors_.size();
@@ -170,6 +174,7 @@ void ContentLibrary::_AddPart(SceneEntry& scene, ContentFile& file,
     }
     scene.parts.push_back(&file);
     if (file.sky) scene.sky = file.sky;
+    if (file.skyBox) scene.skyBox = file.skyBox;
     if (file.gravity) scene.gravity = file.gravity;
 }
 
@@ -240,6 +245,7 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
                 scene.AdoptRoot(std::move(root));
     }
     builder.ResolveReferences();
+    if (entry.skyBox) SetLevelSkies(scene, *entry.skyBox);
     if (entry.sky) scene.SetSky(*entry.sky);
     if (entry.gravity) scene.SetGravity(*entry.gravity);
 }

@@ -63,6 +63,7 @@ class ContentLibrary : public SceneSource {
         bool headerRead = false;
         std::vector<std::pair<std::string, std::string>> includes;  // path, pointer of the entry
         std::optional<SkyMaterial> sky;
+        std::optional<std::vector<SkyMaterial>> skyBox;  // the level controller's two skies
         std::optional<Vec3> gravity;
         std::optional<Course> course;  // read and checked with the header
         bool courseValid = true;
@@ -72,6 +73,7 @@ class ContentLibrary : public SceneSource {
         std::vector<const ContentFile*> parts;  // in build order, includes first
         std::string ownFile;                    // display name of the last file listed for the scene
         std::optional<SkyMaterial> sky;         // the last part's that has one
+        std::optional<std::vector<SkyMaterial>> skyBox;  // likewise
         std::optional<Vec3> gravity;
         bool complete = true;  // every file of the scene could be read and parsed
     };

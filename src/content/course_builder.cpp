@@ -270,13 +270,10 @@ Color Shade(Color c, float k) {
 }
 
 const Color kPickupStair = Rgb(0xf2b544);  // the colour of stair skin 0, whatever skin is chosen
-const Color kObstacleRed = Rgb(0xe5484d);
 const Color kCoinGold = Rgb(0xffc83d);
 const Color kGiftPurple = Rgb(0xa66cf0);
 const Color kRibbonYellow = Rgb(0xffe066);
-const Color kPadBase = Rgb(0x2f3e5c);
 const Color kPadTop = Rgb(0x3ddcf5);
-const Color kWater = Rgb(0x3d86c6);
 const Color kEndGold = Rgb(0xffd84a);
 const Color kPodium[] = {Rgb(0xff6b6b), Rgb(0xffa94d), Rgb(0xffd43b), Rgb(0x69db7c),
                          Rgb(0x4dabf7), Rgb(0x9775fa), Rgb(0xf783ac)};
@@ -401,7 +398,7 @@ class CourseWalker {
             case Kind::Obstacle: {
                 Node* block = Piece("Obstacle", index, s.length);
                 block->SetTag("Obstacle");
-                AddBox(*block, {0, (s.height - 1) / 2, 0}, {w_, s.height + 1, s.length}, kObstacleRed,
+                AddBox(*block, {0, (s.height - 1) / 2, 0}, {w_, s.height + 1, s.length}, course_.obstacleColor,
                        Collider::Solid);
                 at_ += forward() * s.length;
                 return;
@@ -409,7 +406,7 @@ class CourseWalker {
             case Kind::JumpPad: {
                 Node* pad = Piece("JumpPad", index, s.length);
                 pad->SetTag("JumpBed");
-                AddBox(*pad, {0, -0.5f, 0}, {w_, 1, s.length}, kPadBase, Collider::Solid);
+                AddBox(*pad, {0, -0.5f, 0}, {w_, 1, s.length}, course_.padColor, Collider::Solid);
                 Node* top = pad->CreateChild("Spring");
                 AddBox(*top, {0, 0.03f, 0}, {w_ * 0.7f, 0.06f, s.length * 0.75f}, kPadTop);
                 at_ += forward() * s.length;
@@ -610,13 +607,16 @@ class CourseWalker {
         end->SetLocalPosition({0, top + kHeadRoom, along});
         end->AddComponent<BoxCollider>(BoxColliderDef{{0, 15, 0}, {w_, 30, 0.6f}, false});
         if (!box) return;
+        // Marked low, on the back wall's top: the orbiting victory camera passes over the back of the
+        // top platform, where tall posts and a banner would fill the frame.
+        const float sill = kBackHeight - kHeadRoom;
+        Node* mark = end->CreateChild("Sill");
+        AddBox(*mark, {0, sill + 0.05f, 0}, {w_ + 0.4f, 0.1f, 0.7f}, kEndGold);
         for (int side : {-1, 1}) {
             Node* post = end->CreateChild(side < 0 ? "PostLeft" : "PostRight");
-            post->SetLocalPosition({float(side) * (w_ / 2 + 0.2f), 0, 0});
-            AddBox(*post, {0, 3, 0}, {0.25f, 6, 0.25f}, kEndGold, Collider::None, MeshShape::Cylinder);
+            post->SetLocalPosition({float(side) * (w_ / 2 + 0.1f), 0, 0});
+            AddBox(*post, {0, sill + 0.4f, 0}, {0.22f, 0.7f, 0.22f}, kEndGold, Collider::None, MeshShape::Cylinder);
         }
-        Node* banner = end->CreateChild("Banner");
-        AddBox(*banner, {0, 6, 0}, {w_ + 0.7f, 0.6f, 0.12f}, kEndGold);
     }
 
     void RewardBox(Node& stage, float top) {
@@ -678,7 +678,8 @@ class CourseWalker {
         Vec3 centre = (min_ + max_) * 0.5f;
         zone->SetLocalPosition({centre.x, -CourseBuilder::kKillDepth - 1, centre.z});
         const float margin = 80;
-        AddBox(*zone, {}, {max_.x - min_.x + margin, 2, max_.z - min_.z + margin}, kWater, Collider::Solid);
+        AddBox(*zone, {}, {max_.x - min_.x + margin, 2, max_.z - min_.z + margin}, course_.killZoneColor,
+               Collider::Solid);
         return zone;
     }
 
@@ -708,6 +709,9 @@ Course CourseBuilder::Read(const nlohmann::json& json, const std::string& file, 
     course.width = r.Float("width", course.width, 2, 10);
     course.floorColor = r.Color("floorColor", course.floorColor);
     course.wallColor = r.Color("wallColor", course.wallColor);
+    course.obstacleColor = r.Color("obstacleColor", course.obstacleColor);
+    course.padColor = r.Color("padColor", course.padColor);
+    course.killZoneColor = r.Color("killZoneColor", course.killZoneColor);
     course.sceneStairs = r.Int("sceneStairs", course.sceneStairs, 0, 40);
     const nlohmann::json* list = r.Raw("segments");
     if (!list)

@@ -4,6 +4,7 @@
 #include "content/course_builder.h"
 #include "platform/animator.h"
 #include "platform/node.h"
+#include "platform/scene.h"
 #include "platform/particle_effect.h"
 #include "platform/sound_source.h"
 #include "platform/toggle.h"
@@ -21,8 +22,10 @@
 #include "runner/object_rotate.h"
 #include "runner/player_manager.h"
 #include "ui/audio_manager.h"
+#include "ui/home_button.h"
 #include "ui/menu_manager.h"
 #include "ui/save_failure_banner.h"
+#include "ui/switch_look.h"
 
 namespace plovane {
 
@@ -220,6 +223,18 @@ void ReadRewardBox(Node& node, const nlohmann::json&, ContentReader& r) {
     box->type = RewardType(r.Choice("holds", int(RewardType::Normal), {"Coin", "Role", "Stair", "Normal"}));
     box->result = r.Int("result", 0);
 }
+
+void ReadSwitchLook(Node& node, const nlohmann::json&, ContentReader& r) {
+    auto* look = node.AddComponent<SwitchLook>();
+    look->onColor = r.Color("onColor", look->onColor);
+    look->offColor = r.Color("offColor", look->offColor);
+    look->knob = r.String("knob", look->knob);
+    look->knobTravel = r.Float("knobTravel", look->knobTravel);
+}
+
+void ReadHomeButton(Node& node, const nlohmann::json&, ContentReader&) {
+    node.AddComponent<HomeButton>();
+}
 }  // namespace
 
 void RegisterGameComponentReaders(ComponentReaders& readers) {
@@ -241,6 +256,8 @@ void RegisterGameComponentReaders(ComponentReaders& readers) {
     readers.Register("RewardManager", ReadRewardManager);
     readers.Register("RewardChildren", ReadRewardChildren);
     readers.Register("RewardBox", ReadRewardBox);
+    readers.Register("SwitchLook", ReadSwitchLook);
+    readers.Register("HomeButton", ReadHomeButton);
 }
 
 ContentRequirements GameContentRequirements() {
@@ -284,6 +301,11 @@ ContentRequirements GameContentRequirements() {
     for (int map = 0; map <= 75; ++map) scenes.push_back("Map" + std::to_string(map));
     required.RequireScenes(scenes);
     return required;
+}
+
+void SetLevelSkies(Scene& scene, const std::vector<SkyMaterial>& skies) {
+    for (auto& root : scene.roots())
+        if (auto* manager = root->GetComponent<GameManager>()) manager->skyBox = skies;
 }
 
 }  // namespace plovane

@@ -139,6 +139,8 @@ Routine PlayerManager::GetCoin(Handle<Node> cur) {
     Node* icon = ObjectPool::Instance().Spawn("AddCoin", {p.x, p.y, 0}, canvas ? &canvas->node() : nullptr);
     UiRect* coin = _coin.Resolve();
     if (!icon || !coin) co_return;
+    // Under the tips and every panel after them: a flight frozen by a tip never covers its text.
+    if (Node* tip = _tip.Resolve(); tip && tip->parent() == icon->parent()) icon->SetSiblingIndex(tip->GetSiblingIndex());
     if (auto* rect = icon->GetComponent<UiRect>()) rect->SetLocalPivotPosition(p);
     icon->SetLocalScale({1, 1, 1});
     Handle<Node> iconHandle(icon);

@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
+#include "platform/scene.h"
 #include "platform/text.h"
 #include "platform/ui_rect.h"
 #include "support/run_program.h"
@@ -154,6 +155,51 @@ TEST_F(WindowRendering, PlacesTextInItsRectangleByItsAlignment) {
             }
         canvas->SetActive(false);
     }
+}
+
+TEST_F(WindowRendering, OutlinesLightTextSoItReadsOnALightGround) {
+    Node* canvas = AddCanvas();
+    AddImage(canvas, {0, 0}, {1, 1}, Color{0.96f, 0.94f, 0.9f, 1});  // a light floor
+    Node* n = canvas->CreateChild("Text");
+    n->AddComponent<UiRect>(UiRectDef{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+    auto* text = n->AddComponent<Text>(TextDef{.text = "Hold to build", .fontSize = 80, .color = {1, 1, 1, 1}});
+    auto darkPixels = [&] {
+        Render();
+        int dark = 0;
+        for (int y = 380; y < 580; ++y)
+            for (int x = 0; x < 540; ++x) dark += Brightness(At(x, y)) < 300;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(), 300) << "white text: a dark rim around its glyphs";
+    int white = 0;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 0; x < 540; ++x) white += Brightness(At(x, y)) > 750;
+    EXPECT_GT(white, 300) << "and the glyphs themselves still white";
+    text->SetEnabled(false);
+    EXPECT_EQ(darkPixels(), 0) << "the rim belongs to the text";
+}
+
+TEST_F(WindowRendering, ANewMapSceneComesUpOutOfAShortFade) {
+    Scene first("Map1", 2), next("Map2", 3), again("Map2", 3);
+    for (Scene* s : {&first, &next, &again}) s->SetSky({"Test", test::kSkyTop, test::kSkyBottom});
+    auto skyBrightness = [&](const Scene& scene) {
+        app_->renderer().DrawFrame(scene, f_.engine.scenes().persistentScene(), {540, 960});
+        EXPECT_TRUE(app_->renderer().ReadPixels(pixels_, w_, h_));
+        return Brightness(At(270, 900));
+    };
+    const int clear = Brightness(Expected(SkyAt(900)));
+    skyBrightness(first);
+    for (int k = 0; k < 30; ++k) skyBrightness(first);
+    EXPECT_NEAR(skyBrightness(first), clear, 6) << "a scene that stays shows plainly";
+    EXPECT_LT(skyBrightness(next), clear / 2) << "the next map starts dark";
+    int fading = skyBrightness(next);
+    for (int k = 0; k < 6; ++k) skyBrightness(next);
+    EXPECT_GT(skyBrightness(next), fading) << "and brightens";
+    for (int k = 0; k < 20; ++k) skyBrightness(next);
+    EXPECT_NEAR(skyBrightness(next), clear, 6) << "within a third of a second";
+    EXPECT_LT(skyBrightness(again), clear / 2) << "the same map loaded again fades too";
+    for (int k = 0; k < 30; ++k) skyBrightness(f_.scene());
+    EXPECT_NEAR(skyBrightness(f_.scene()), clear, 6) << "no fade into a scene that is not a map";
 }
 
 TEST_F(WindowRendering, DrawsEachShapeInsideItsBox) {
@@ -341,6 +387,36 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
 
     click(middle);  // the ad has gone: the game hears the pointer again
     EXPECT_EQ(gameClicks, 1);
+}
+
+TEST_F(WindowRendering, TheBannerStripTakesTheClicksOnItAndTheGameHearsTheRestOfTheScreen) {
+    EventSystem events(f_.engine);
+    Node* cover = AddImage(AddCanvas(), {0, 0}, {1, 1}, kRed);  // a game button under the whole screen
+    int gameClicks = 0;
+    cover->AddComponent<Button>()->AddClickListener([&] { ++gameClicks; });
+    Input& input = f_.engine.input();
+    app_->PumpEvents(input);
+    auto click = [&](Vec2 at) {
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT, e.button.x = int(at.x), e.button.y = 960 - int(at.y);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+        app_->PumpEvents(input);
+        f_.Frames(1);
+    };
+    const int owner = 0;
+    const Rect banner = GlRenderer::AdBannerRect({540, 960});
+    AdOverlay::_SetBanner(&owner, true);
+    click(banner.center());
+    EXPECT_EQ(gameClicks, 0) << "on the banner";
+    click({banner.center().x, banner.y + banner.height + 10});
+    EXPECT_EQ(gameClicks, 1) << "just above it";
+    AdOverlay::_SetBanner(&owner, false);
+    click(banner.center());
+    EXPECT_EQ(gameClicks, 2) << "with no banner the bottom strip is the game's";
+    AdOverlay::_Reset();
 }
 
 TEST(Screenshot, WritesTheFrameTopRowFirstAndOpaque) {

@@ -5,6 +5,7 @@
 // holds at walls and gaps while it has pieces, passes every map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -282,6 +283,78 @@ TEST(CoursePlay, RunningOntoTheFirstPlatformWithoutBuildingLeavesTheBoxShut) {
     EXPECT_LT(play.feet().z, ExtentOf(play.Find("SceneMap/VictoryRun/Stage1/Platform")).front)
         << "the next platform's side stopped it while the panel was coming";
 }
+
+TEST(CoursePlay, FlyingCoinsPassUnderTheTipsAndPanels) {
+    CoursePlay play("Map0");
+    Node& canvas = play.Find("Canvas");
+    Node& tip = play.Find("Canvas/Tip");
+    play.PressStart();
+    auto flights = [&] {
+        std::vector<int> at;
+        for (int i = 0; i < canvas.childCount(); ++i)
+            if (canvas.GetChildOrNull(i)->name().rfind("AddCoin", 0) == 0 && canvas.GetChildOrNull(i)->activeSelf())
+                at.push_back(i);
+        return at;
+    };
+    ASSERT_TRUE(play.RunUntil([&] { return !flights().empty(); }, 5)) << "a coin was taken";
+    for (int i : flights()) EXPECT_LT(i, tip.GetSiblingIndex()) << "drawn before the tips, so under them";
+}
+
+/// Where the tutorial's hazards end along z, in the order of its tips: the wall's front, then the far
+/// side of each gap (the jump pad's gap last). A runner held until 0.3 past one of these is over it.
+std::vector<float> TutorialHazardEnds(Scene& scene) {
+    std::vector<Extent> grounds;
+    float wallFront = 0;
+    for (auto& piece : scene.FindOrNull("SceneMap")->children()) {
+        if (!piece->GetComponent<BoxCollider>()) continue;
+        Extent e = ExtentOf(*piece);
+        if (piece->name().rfind("Wall", 0) == 0 && wallFront == 0) wallFront = e.front;
+        grounds.push_back(e);
+    }
+    std::sort(grounds.begin(), grounds.end(), [](const Extent& a, const Extent& b) { return a.front < b.front; });
+    std::vector<float> ends{wallFront};
+    for (size_t i = 1; i < grounds.size(); ++i)
+        if (grounds[i].front > grounds[i - 1].back + 1) ends.push_back(grounds[i].front);
+    return ends;
+}
+
+/// Map0 as a newcomer plays it: each tip tapped away, then after `delay` seconds the finger pressed and
+/// held until the runner is over the hazard the tip explains, then lifted.
+class FairTips : public testing::TestWithParam<float> {};
+
+TEST_P(FairTips, APressThisLongAfterEachTipClosesStillClearsItsHazard) {
+    const float delay = GetParam();
+    CoursePlay play("Map0");
+    std::vector<float> ends = TutorialHazardEnds(play.scene());
+    ASSERT_EQ(ends.size(), 3u) << "the wall, the gap and the jump pad's gap";
+    play.PressStart();
+    const char* tips[] = {"TipStair", "TipJump", "TipJump2"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(tips[k]);
+        Node& panel = play.Find(std::string("Canvas/Tip/") + tips[k]);
+        ASSERT_TRUE(play.RunUntil([&] { return panel.activeSelf() || !play.game().gamePlay; }));
+        ASSERT_TRUE(panel.activeSelf());
+        play.engine.input().InjectPress({540, 960});
+        play.Frames(1);
+        play.engine.input().InjectRelease({540, 960});
+        play.Frames(1);
+        ASSERT_FALSE(panel.activeSelf()) << "the tap closed the tip";
+        play.Frames(int(std::lround(delay / kFrame)));
+        play.Hold();
+        ASSERT_TRUE(play.RunUntil([&] { return play.feet().z > ends[k] + 0.3f || !play.game().gamePlay; }));
+        play.Release();
+        ASSERT_TRUE(play.RunUntil([&] { return play.feet().z > ends[k] + 3 || !play.game().gamePlay; }));
+        EXPECT_FALSE(play.game().gameOver) << "pressed " << delay << " s after the tip closed";
+        if (play.game().gameOver) return;
+    }
+    EXPECT_TRUE(play.RunUntil([&] { return play.game().gameVictory || !play.game().gamePlay; }, 30));
+    EXPECT_TRUE(play.game().gameVictory);
+}
+
+INSTANTIATE_TEST_SUITE_P(CoursePlay, FairTips, testing::Values(0.05f, 0.5f, 1.0f),
+                         [](const testing::TestParamInfo<float>& delay) {
+                             return "After" + std::to_string(int(std::lround(delay.param * 100))) + "cs";
+                         });
 
 /// The course piece (a child of "SceneMap") under the point, for messages; "nothing" over a gap.
 std::string PieceUnder(Scene& scene, Vec3 point) {

@@ -130,6 +130,32 @@ TEST(GameContent, AMapSceneWakesItsLevelControllerWithEverythingItLooksFor) {
     EXPECT_TRUE(scene->FindOrNull("Canvas")->FindOrNull("GameProcess")->activeSelf());
 }
 
+TEST(GameContent, EachWorldLightsItsMapsWithItsOwnSkyAndDrawsItsGroundBelowTheKillZone) {
+    // Maps 1 and 8 share a world (one in seven), map 2 has the next one.
+    auto skiesOf = [](int map) {
+        LiveContent live;
+        LocalData::curMap = map;
+        Scene* scene = live.Load("Map" + std::to_string(map));
+        EXPECT_NE(scene, nullptr);
+        GameManager* manager = GameManager::instance.Resolve();
+        EXPECT_NE(manager, nullptr);
+        if (!scene || !manager) return std::vector<Color>{};
+        Node* world = scene->FindOrNull("World");
+        EXPECT_NE(world, nullptr);
+        EXPECT_LT(world ? world->GetChildOrNull(0)->position().y : 0, -CourseBuilder::kKillDepth - 2)
+            << "the ground lies under the kill zone, so a fall still ends on it";
+        std::vector<Color> skies;
+        for (const SkyMaterial& sky : manager->skyBox) skies.insert(skies.end(), {sky.top, sky.bottom});
+        skies.push_back(scene->sky().top);
+        return skies;
+    };
+    std::vector<Color> one = skiesOf(1), eight = skiesOf(8), two = skiesOf(2);
+    ASSERT_EQ(one.size(), 5u);
+    EXPECT_EQ(one, eight);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(one[4], one[0]) << "maps up to 65 show the day sky";
+}
+
 TEST(GameContent, TheLoadingSceneLaysOutItsCanvasAndFillsTheSlider) {
     LiveContent live;
     ASSERT_NE(live.library, nullptr);
