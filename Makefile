@@ -6,7 +6,7 @@ BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps play test test-tsan bench clean
+.PHONY: all deps play test test-tsan bench format clean
 
 all: play-build
 
@@ -35,6 +35,11 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVANE_TESTS=OFF -DPLOVANE_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	$(BUILD_BENCH)/plovane_bench
+
+# Rewrites every C++ file under src, tests and bench with the repository's .clang-format.
+# scripts/check-format lists the files that still differ.
+format:
+	git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf build
