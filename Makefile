@@ -11,7 +11,7 @@ SOAK_KILLS ?= 100
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps play test test-tsan bench fuzz soak clean web-deps web web-serve test-web
+.PHONY: all deps play test test-tsan bench fuzz soak format clean web-deps web web-serve test-web
 
 all: play-build
 
@@ -84,6 +84,11 @@ web-serve: web
 # the play build, is the layout reference.
 test-web: web play-build
 	node scripts/web-test.mjs --site $(WEB_OUT) --desktop $(BUILD_PLAY)/plovane --out build/web-test
+
+# Rewrites every C++ file under src, tests and bench with the repository's .clang-format.
+# scripts/check-format lists the files that still differ.
+format:
+	git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf build

@@ -9,17 +9,17 @@ BoxCollider::BoxCollider(BoxColliderDef def) : def_(def) {}
 
 void BoxCollider::SetCentre(Vec3 centre) {
     def_.centre = centre;
-    if (_enabledCalled) _Changed();  // not in the world yet otherwise
+    if (isEnableDelivered()) _Changed();  // not in the world yet otherwise
 }
 
 void BoxCollider::SetSize(Vec3 size) {
     def_.size = size;
-    if (_enabledCalled) _Changed();
+    if (isEnableDelivered()) _Changed();
 }
 
 void BoxCollider::SetTrigger(bool trigger) {
     def_.isTrigger = trigger;
-    if (_enabledCalled) _Changed();
+    if (isEnableDelivered()) _Changed();
 }
 
 void BoxCollider::OnEnable() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/owned_listeners.h"
 
 namespace plovane {
 
@@ -17,11 +18,17 @@ class Button : public Component {
     explicit Button(bool interactable = true) : interactable_(interactable) {}
 
     /// Adds a listener after the others; the id removes it again.
-    ListenerId AddClickListener(std::function<void()> listener);
+    ListenerId AddClickListener(std::function<void()> listener) {
+        return listeners_.Add(nullptr, std::move(listener));
+    }
+    /// Adds a listener that lives as long as `owner`: once the owner is gone it is skipped and dropped.
+    ListenerId AddClickListener(const Component* owner, std::function<void()> listener) {
+        return listeners_.Add(owner, std::move(listener));
+    }
     /// Removes one listener; nothing when the id is unknown.
-    void RemoveClickListener(ListenerId id);
-    void RemoveAllListeners() { listeners_.clear(); }
-    int listenerCount() const { return int(listeners_.size()); }
+    void RemoveClickListener(ListenerId id) { listeners_.Remove(id); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    int listenerCount() const { return listeners_.count(); }
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
@@ -33,12 +40,7 @@ class Button : public Component {
     virtual void Click();
 
   private:
-    struct Listener {
-        ListenerId id;
-        std::function<void()> call;
-    };
-    std::vector<Listener> listeners_;
-    ListenerId nextId_ = 1;
+    OwnedListeners<> listeners_;
     bool interactable_ = true;
 };
 

@@ -10,18 +10,18 @@ Handle<Node> Component::nodeHandle() const { return Handle<Node>(node_); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!_created || _destroyed || !node_->activeInHierarchy()) return;
+    if (!created_ || destroyed_ || !node_->activeInHierarchy()) return;
     if (enabled) {
-        _enabledCalled = true;
+        enabledCalled_ = true;
         OnEnable();
-    } else if (_enabledCalled) {
-        _enabledCalled = false;
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
         OnDisable();
     }
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !_destroyed && node_ && node_->activeInHierarchy();
+    return enabled_ && !destroyed_ && node_ && node_->activeInHierarchy();
 }
 
 void Component::StartRoutine(Routine routine) {

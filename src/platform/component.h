@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/handle.h"
@@ -56,23 +57,59 @@ public:
     void CancelInvoke(const std::string& operation = "");
     bool IsInvoking(const std::string& operation) const;
 
+    // --- lifecycle state, read-only (the engine keeps it) ---
+    /// OnCreate has run.
+    bool isCreated() const { return created_; }
+    /// OnEnable has run and OnDisable has not run since.
+    bool isEnableDelivered() const { return enabledCalled_; }
+    /// Torn down: OnDestroy has run (or the component went with its scene).
+    bool isDestroyed() const { return destroyed_; }
+    /// Whether the frame-update and physics-step passes visit this component: only a class that
+    /// overrides OnFrame / OnPhysicsStep has work there.
+    bool runsOnFrame() const { return runsOnFrame_; }
+    bool runsOnPhysicsStep() const { return runsOnPhysicsStep_; }
+
     // --- engine side ---
     void _Attach(Node* node) { node_ = node; }
     /// Runs a registered operation; false when the name is unknown.
     bool _RunOperation(const std::string& operation);
-    bool _created = false;
-    bool _started = false;
-    bool _enabledCalled = false;
-    bool _destroyed = false;
 
 protected:
     /// Makes `operation` callable by name through Invoke.
     void RegisterOperation(const std::string& operation, std::function<void()> body);
 
 private:
+    // The engine runs the lifecycle; Node files a new component in the passes its class needs.
+    friend class Engine;
+    friend class Node;
+
     Node* node_ = nullptr;  // the owner; valid while this component exists
     bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;
+    bool destroyed_ = false;
+    bool runsOnFrame_ = true;
+    bool runsOnPhysicsStep_ = true;
     std::unordered_map<std::string, std::function<void()>> operations_;
 };
+
+/// True unless T inherits Component's empty OnFrame (a hidden override counts as one).
+template <class T>
+constexpr bool OverridesOnFrame() {
+    if constexpr (requires { &T::OnFrame; })
+        return !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+    else
+        return true;
+}
+
+/// True unless T inherits Component's empty OnPhysicsStep.
+template <class T>
+constexpr bool OverridesOnPhysicsStep() {
+    if constexpr (requires { &T::OnPhysicsStep; })
+        return !std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+    else
+        return true;
+}
 
 }  // namespace plovane

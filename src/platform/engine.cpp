@@ -74,13 +74,20 @@ bool Engine::IsLive(const Node& node) const {
 }
 
 template <class Fn>
-void Engine::_ForEachLiveComponent(Fn&& fn) {
+void Engine::_ForEachStarted(const std::vector<Handle<Component>>& pass, Fn&& fn) {
     // Components created during the pass join from the next pass on.
-    const size_t count = live_.size();
+    const size_t count = pass.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = live_[i].Resolve();
-        if (c && c->_started && c->isActiveAndEnabled()) fn(*c);
+        Component* c = pass[i].Resolve();
+        if (c && c->started_ && c->isActiveAndEnabled()) fn(*c);
     }
+}
+
+void Engine::_Register(const Handle<Component>& h) {
+    Component& c = *h.Resolve();
+    if (c.runsOnFrame_) framePass_.push_back(h);
+    if (c.runsOnPhysicsStep_) stepPass_.push_back(h);
+    toStart_.push_back(h);
 }
 
 void Engine::Frame(float realSeconds) {
@@ -95,7 +102,7 @@ void Engine::Frame(float realSeconds) {
     physicsAccumulator_ += dt;
     int steps = 0;
     while (physicsAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < Time::kMaxPhysicsStepsPerFrame) {
-        _ForEachLiveComponent([](Component& c) { c.OnPhysicsStep(); });
+        _ForEachStarted(stepPass_, [](Component& c) { c.OnPhysicsStep(); });
         for (auto* m : modules_) m->OnPhysicsStep(Time::kFixedDeltaTime);
         for (auto* m : modules_) m->OnAfterPhysicsStep();
         physicsAccumulator_ -= Time::kFixedDeltaTime;
@@ -106,7 +113,7 @@ void Engine::Frame(float realSeconds) {
 
     // 3. frame updates
     _RunPendingStarts();
-    _ForEachLiveComponent([](Component& c) { c.OnFrame(); });
+    _ForEachStarted(framePass_, [](Component& c) { c.OnFrame(); });
 
     // 4. routines and delayed calls
     routines_.Tick(time_);
@@ -120,7 +127,9 @@ void Engine::Frame(float realSeconds) {
     for (auto* m : modules_) m->OnEndOfFrame();
 
     // Forget components that are gone.
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [](auto& h) { return !h.IsValid(); }), live_.end());
+    auto gone = [](const Handle<Component>& h) { return !h.IsValid(); };
+    framePass_.erase(std::remove_if(framePass_.begin(), framePass_.end(), gone), framePass_.end());
+    stepPass_.erase(std::remove_if(stepPass_.begin(), stepPass_.end(), gone), stepPass_.end());
 }
 
 void Engine::_RunPendingStarts() {
@@ -129,26 +138,25 @@ void Engine::_RunPendingStarts() {
     pending.swap(toStart_);
     for (auto& h : pending) {
         Component* c = h.Resolve();
-        if (!c || c->_started || c->_destroyed) continue;
+        if (!c || c->started_ || c->destroyed_) continue;
         if (!c->isActiveAndEnabled()) {
             toStart_.push_back(h);  // starts when it is first enabled
             continue;
         }
-        c->_started = true;
+        c->started_ = true;
         c->OnStart();
     }
 }
 
 void Engine::_AwakenComponent(Component& c) {
-    if (c._destroyed) return;
-    if (!c._created) {
-        c._created = true;
-        live_.push_back(Handle<Component>(&c));
-        toStart_.push_back(Handle<Component>(&c));
+    if (c.destroyed_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        _Register(Handle<Component>(&c));
         c.OnCreate();
     }
-    if (c.enabled() && !c._enabledCalled && c.node().activeInHierarchy()) {
-        c._enabledCalled = true;
+    if (c.enabled() && !c.enabledCalled_ && c.node().activeInHierarchy()) {
+        c.enabledCalled_ = true;
         c.OnEnable();
     }
 }
@@ -161,23 +169,22 @@ void Engine::_Awaken(Node* const* roots, size_t count) {
         if (Node* root = roots[i]; root->activeInHierarchy())
             ForEachActiveComponentInSubtree(*root, [&](Component& c) { all.push_back(Handle<Component>(&c)); });
     for (auto& h : all)
-        if (Component* c = h.Resolve(); c && !c->_created && c->node().activeInHierarchy()) {
-            c->_created = true;
-            live_.push_back(h);
-            toStart_.push_back(h);
+        if (Component* c = h.Resolve(); c && !c->created_ && c->node().activeInHierarchy()) {
+            c->created_ = true;
+            _Register(h);
             c->OnCreate();
         }
     for (auto& h : all)
-        if (Component* c = h.Resolve(); c && c->enabled() && !c->_enabledCalled && c->node().activeInHierarchy()) {
-            c->_enabledCalled = true;
+        if (Component* c = h.Resolve(); c && c->enabled() && !c->enabledCalled_ && c->node().activeInHierarchy()) {
+            c->enabledCalled_ = true;
             c->OnEnable();
         }
 }
 
 void Engine::_DisableComponent(Component& c) {
     routines_.CancelAll(c.id());
-    if (c._enabledCalled) {
-        c._enabledCalled = false;
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
         c.OnDisable();
     }
 }
@@ -197,7 +204,7 @@ void Engine::Destroy(Node* node) {
 }
 
 void Engine::Destroy(Component* component) {
-    if (!component || component->_destroyed) return;
+    if (!component || component->destroyed_) return;
     destroyComponents_.push_back(Handle<Component>(component));
 }
 
@@ -208,9 +215,9 @@ void Engine::_TearDown(Node& root) {
     for (auto& h : all)
         if (Component* c = h.Resolve()) _DisableComponent(*c);
     for (auto& h : all)
-        if (Component* c = h.Resolve(); c && !c->_destroyed) {
-            c->_destroyed = true;
-            if (c->_created) c->OnDestroy();
+        if (Component* c = h.Resolve(); c && !c->destroyed_) {
+            c->destroyed_ = true;
+            if (c->created_) c->OnDestroy();
             routines_.CancelAll(c->id());
             tweens_->KillTarget(c->key());
         }
@@ -233,10 +240,10 @@ void Engine::_FlushDestroyed() {
         components.swap(destroyComponents_);
         for (auto& h : components) {
             Component* c = h.Resolve();
-            if (!c || c->_destroyed) continue;
+            if (!c || c->destroyed_) continue;
             _DisableComponent(*c);
-            c->_destroyed = true;
-            if (c->_created) c->OnDestroy();
+            c->destroyed_ = true;
+            if (c->created_) c->OnDestroy();
             routines_.CancelAll(c->id());
             tweens_->KillTarget(c->key());
             c->node()._RemoveComponent(c);

@@ -69,8 +69,10 @@ public:
 
 private:
     void _RunPendingStarts();
+    /// Files a newly created component in the passes it has work in.
+    void _Register(const Handle<Component>& component);
     template <class Fn>
-    void _ForEachLiveComponent(Fn&& fn);
+    static void _ForEachStarted(const std::vector<Handle<Component>>& pass, Fn&& fn);
 
     /// A cleared list for one lifecycle pass; passes nest (callbacks activate nodes), so each depth has
     /// its own list, kept with its capacity so that pool reuse allocates nothing.
@@ -90,7 +92,10 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<EngineModule*> modules_;
-    std::vector<Handle<Component>> live_;     // created components, in creation order
+    // Created components that override OnFrame / OnPhysicsStep, each in creation order; a component
+    // with nothing to do in a pass costs that pass nothing.
+    std::vector<Handle<Component>> framePass_;
+    std::vector<Handle<Component>> stepPass_;
     std::vector<Handle<Component>> toStart_;  // created, first enable still to come
     std::vector<Handle<Node>> destroyNodes_;
     std::vector<Handle<Component>> destroyComponents_;

@@ -11,6 +11,7 @@ namespace plovane {
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
+    if (watcher_) watcher_->OnWatchedNodeChanged(*this);
     // Children first, then components, so that no component outlives the node it points at.
     children_.clear();
     components_.clear();
@@ -204,6 +205,7 @@ void Node::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 
 void Node::_TouchTransform() {
     ++transformVersion_;
+    if (watcher_) watcher_->OnWatchedNodeChanged(*this);
     for (auto& c : children_) c->_TouchTransform();
 }
 

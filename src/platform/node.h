@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/node_watcher.h"
 #include "platform/object.h"
 
 namespace plovane {
@@ -28,7 +30,10 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        layer_ = layer;
+        if (watcher_) watcher_->OnWatchedNodeChanged(*this);
+    }
 
     // --- active state ---
     bool activeSelf() const { return activeSelf_; }
@@ -98,6 +103,8 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->runsOnFrame_ = OverridesOnFrame<T>();
+        raw->runsOnPhysicsStep_ = OverridesOnPhysicsStep<T>();
         _AttachComponent(std::move(owned));
         return raw;
     }
@@ -127,6 +134,9 @@ public:
     void _RemoveComponent(Component* component);
     /// Fires enable/disable on components after an active-in-hierarchy change.
     void _PropagateActive(bool wasActive);
+    /// At most one watcher (null: none); it must unset itself before it goes.
+    void _SetWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
+    NodeWatcher* _watcher() const { return watcher_; }
 
 private:
     void _TouchTransform();
@@ -144,6 +154,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint32_t transformVersion_ = 0;
+    NodeWatcher* watcher_ = nullptr;
 };
 
 }  // namespace plovane

@@ -56,7 +56,7 @@ uint64_t KeyOf(ObjectId id) {
 
 // In the world: enabled on an active node and not torn down (OnEnable ran, OnDisable has not).
 bool IsJoined(const Component& c) {
-    return c._enabledCalled && !c._destroyed;
+    return c.isEnableDelivered() && !c.isDestroyed();
 }
 
 int ClampLayer(int layer) {
@@ -153,8 +153,11 @@ struct PhysicsEntry {
     };
 
     Handle<Node> node;
+    uint64_t order = 0;    // when it joined: entries are synced and written back in this order
     bool dirty = true;     // rebuild before the next step
     bool removed = false;  // its node is gone; dropped at the next step
+    bool queued = false;   // in the next sync's queue
+    bool mover = false;    // in the write-back list (a dynamic body in the world)
     uint32_t syncedVersion = 0;
     int layer = 0;
     Vec3 scale{1, 1, 1};
@@ -191,8 +194,15 @@ struct PhysicsWorld::Impl {
     MeetingFilter filter;
     uint32_t ignored[kLayerCount] = {};  // bit b of ignored[a]: layers a and b pass through each other
     Vec3 gravity{0, -9.81f, 0};
-    std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in order of first joining: the sync order
+    std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in order of first joining
     std::unordered_map<uint64_t, PhysicsEntry*> byNode;  // node key -> its entry
+    uint64_t nextOrder = 0;
+    bool anyRemoved = false;
+    // What the next sync looks at (entries whose node changed), and the dynamic bodies that write their
+    // placement back after each step, both in joining order when used.
+    std::vector<PhysicsEntry*> queue;
+    std::vector<PhysicsEntry*> syncing;
+    std::vector<PhysicsEntry*> movers;
     // Sorted vectors that keep their capacity, so a steady step allocates nothing.
     std::vector<PairKey> touching;     // after the last step, sorted
     std::vector<PairKey> touchingNow;  // being collected
@@ -220,6 +230,35 @@ struct PhysicsWorld::Impl {
     PhysicsEntry* Find(const Node& node) const {
         auto it = byNode.find(node.key());
         return it == byNode.end() ? nullptr : it->second;
+    }
+
+    void Enqueue(PhysicsEntry& e) {
+        if (e.queued || e.removed) return;
+        e.queued = true;
+        queue.push_back(&e);
+    }
+
+    // Keeps the write-back list to the dynamic bodies that are in the world, in joining order.
+    void UpdateMover(PhysicsEntry& e) {
+        const bool mover = e.body && e.dynamic && !e.parked && !e.removed;
+        if (mover == e.mover) return;
+        e.mover = mover;
+        auto byOrder = [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; };
+        auto at = std::lower_bound(movers.begin(), movers.end(), &e, byOrder);
+        if (mover)
+            movers.insert(at, &e);
+        else
+            movers.erase(at);
+    }
+
+    // The entry is dropped at the end of the next sync; its node (if still there) is watched no more.
+    void Remove(PhysicsEntry& e, NodeWatcher* watcher) {
+        Clear(e);
+        byNode.erase(KeyOf(e.node.id()));
+        if (Node* node = e.node.Resolve(); node && node->_watcher() == watcher) node->_SetWatcher(nullptr);
+        e.removed = true;
+        anyRemoved = true;
+        UpdateMover(e);
     }
 
     void Clear(PhysicsEntry& e) {
@@ -415,6 +454,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (auto& e : impl_->entries)
+        if (Node* node = e->node.Resolve(); node && node->_watcher() == this) node->_SetWatcher(nullptr);
     engine_.RemoveModule(this);
     g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
@@ -453,12 +494,21 @@ int PhysicsWorld::objectCount() const {
 void PhysicsWorld::_NodeChanged(const Node& node) {
     if (PhysicsEntry* e = impl_->Find(node)) {
         e->dirty = true;
+        impl_->Enqueue(*e);
         return;
     }
     auto entry = std::make_unique<PhysicsEntry>();
-    entry->node = Handle<Node>(const_cast<Node*>(&node));
+    Node& watched = const_cast<Node&>(node);
+    entry->node = Handle<Node>(&watched);
+    entry->order = impl_->nextOrder++;
+    watched._SetWatcher(this);
     impl_->byNode[node.key()] = entry.get();
+    impl_->Enqueue(*entry);
     impl_->entries.push_back(std::move(entry));
+}
+
+void PhysicsWorld::OnWatchedNodeChanged(const Node& node) {
+    if (PhysicsEntry* e = impl_->Find(node)) impl_->Enqueue(*e);
 }
 
 bool PhysicsWorld::_TryGetVelocity(const RigidBody& body, Vec3* velocity) const {
@@ -487,9 +537,15 @@ void PhysicsWorld::OnPhysicsStep(float seconds) {
 }
 
 void PhysicsWorld::_Sync() {
-    auto& entries = impl_->entries;
-    for (auto& owned : entries) {
-        PhysicsEntry& e = *owned;
+    // Only entries whose node changed since the last step can have anything to do; in joining order,
+    // so that Bullet sees objects added and moved in the same order every run.
+    auto& syncing = impl_->syncing;
+    syncing.clear();
+    syncing.swap(impl_->queue);
+    std::sort(syncing.begin(), syncing.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    for (PhysicsEntry* entry : syncing) {
+        PhysicsEntry& e = *entry;
+        e.queued = false;
         if (e.removed) continue;
         Node* node = e.node.Resolve();
         bool keep = node != nullptr;
@@ -497,20 +553,25 @@ void PhysicsWorld::_Sync() {
             keep = impl_->Build(e, *node);
         else if (keep && !e.parked && node->transformVersion() != e.syncedVersion)
             impl_->Teleport(e, *node);
-        if (!keep) {
-            impl_->Clear(e);
-            impl_->byNode.erase(KeyOf(e.node.id()));
-            e.removed = true;
-        }
+        if (!keep)
+            impl_->Remove(e, this);
+        else
+            impl_->UpdateMover(e);
     }
+    syncing.clear();
+    if (!impl_->anyRemoved) return;
+    impl_->anyRemoved = false;
+    auto removed = [](const PhysicsEntry* e) { return e->removed; };
+    auto& queue = impl_->queue;
+    queue.erase(std::remove_if(queue.begin(), queue.end(), removed), queue.end());
+    auto& entries = impl_->entries;
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](auto& e) { return e->removed; }),
                   entries.end());
 }
 
 void PhysicsWorld::_WriteBack() {
-    for (auto& owned : impl_->entries) {
-        PhysicsEntry& e = *owned;
-        if (!e.body || !e.dynamic || e.parked) continue;
+    for (PhysicsEntry* entry : impl_->movers) {
+        PhysicsEntry& e = *entry;
         Node* node = e.node.Resolve();
         if (!node) continue;
         const btTransform& t = e.body->getWorldTransform();
@@ -559,11 +620,7 @@ void PhysicsWorld::OnAfterPhysicsStep() {
 }
 
 void PhysicsWorld::OnNodeDestroyed(Node& node) {
-    PhysicsEntry* e = impl_->Find(node);
-    if (!e) return;
-    impl_->Clear(*e);
-    e->removed = true;
-    impl_->byNode.erase(node.key());
+    if (PhysicsEntry* e = impl_->Find(node)) impl_->Remove(*e, this);
 }
 
 }  // namespace plovane

@@ -20,6 +20,7 @@
 
 #include "platform/engine_module.h"
 #include "platform/math.h"
+#include "platform/node_watcher.h"
 
 namespace plovane {
 
@@ -27,7 +28,7 @@ class Engine;
 class Node;
 class RigidBody;
 
-class PhysicsWorld : public EngineModule {
+class PhysicsWorld : public EngineModule, private NodeWatcher {
   public:
     static constexpr int kLayerCount = 32;
     static constexpr float kTouchDistance = 0.01f;  // units: a gap up to this still counts as touching
@@ -65,6 +66,9 @@ class PhysicsWorld : public EngineModule {
 
   private:
     struct Impl;
+    // A node with simulated objects moved, changed layer or went: it is looked at in the next step's
+    // sync. Nothing else is: a collider that stays put costs no step anything.
+    void OnWatchedNodeChanged(const Node& node) override;
     void _Sync();
     void _WriteBack();
     void _CollectPairs();

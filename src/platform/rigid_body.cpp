@@ -9,14 +9,14 @@ RigidBody::RigidBody(RigidBodyDef def) : def_(def) {}
 
 Vec3 RigidBody::velocity() const {
     Vec3 v;
-    if (_enabledCalled)
+    if (isEnableDelivered())
         if (auto* world = PhysicsWorld::CurrentOrNull(); world && world->_TryGetVelocity(*this, &v)) return v;
     return def_.isKinematic ? Vec3{} : velocity_;
 }
 
 void RigidBody::SetVelocity(Vec3 unitsPerSecond) {
     velocity_ = unitsPerSecond;
-    if (_enabledCalled)
+    if (isEnableDelivered())
         if (auto* world = PhysicsWorld::CurrentOrNull()) world->_SetVelocity(*this, unitsPerSecond);
 }
 
@@ -24,22 +24,22 @@ void RigidBody::SetKinematic(bool kinematic) {
     if (def_.isKinematic == kinematic) return;
     def_.isKinematic = kinematic;
     velocity_ = {};                  // either way it starts from rest
-    if (_enabledCalled) _Changed();  // not in the world yet otherwise
+    if (isEnableDelivered()) _Changed();  // not in the world yet otherwise
 }
 
 void RigidBody::SetMass(float kg) {
     def_.mass = kg;
-    if (_enabledCalled) _Changed();
+    if (isEnableDelivered()) _Changed();
 }
 
 void RigidBody::SetFreezeRotation(bool freeze) {
     def_.freezeRotation = freeze;
-    if (_enabledCalled) _Changed();
+    if (isEnableDelivered()) _Changed();
 }
 
 void RigidBody::SetUseGravity(bool use) {
     def_.useGravity = use;
-    if (_enabledCalled) _Changed();
+    if (isEnableDelivered()) _Changed();
 }
 
 void RigidBody::OnEnable() {

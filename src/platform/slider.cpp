@@ -48,9 +48,7 @@ void Slider::_Set(float value, bool notify) {
     def_.value = value;
     _UpdateVisuals();
     if (!notify) return;
-    std::vector<Listener> calls = listeners_;  // a listener may change the listeners
-    for (auto& listener : calls)
-        if (listener.call) listener.call(value);
+    listeners_.Call(value);  // a listener may change the listeners
 }
 
 void Slider::SetFillNode(Node* node) {
@@ -65,18 +63,6 @@ void Slider::SetHandleNode(Node* node) {
 
 bool Slider::IsInteractable() const {
     return def_.interactable && CanvasGroup::AllowsInteraction(node());
-}
-
-Slider::ListenerId Slider::AddValueChangedListener(std::function<void(float)> listener) {
-    ListenerId id = nextId_++;
-    listeners_.push_back({id, std::move(listener)});
-    return id;
-}
-
-void Slider::RemoveValueChangedListener(ListenerId id) {
-    listeners_.erase(
-        std::remove_if(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.id == id; }),
-        listeners_.end());
 }
 
 void Slider::_UpdateVisuals() {

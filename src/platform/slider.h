@@ -10,6 +10,7 @@
 
 #include "platform/component.h"
 #include "platform/handle.h"
+#include "platform/owned_listeners.h"
 #include "platform/pointer_handler.h"
 
 namespace plovane {
@@ -55,9 +56,15 @@ class Slider : public Component, public PointerHandler {
     bool IsInteractable() const;
 
     /// `listener` hears every changed value, after the change.
-    ListenerId AddValueChangedListener(std::function<void(float)> listener);
-    void RemoveValueChangedListener(ListenerId id);
-    void RemoveAllListeners() { listeners_.clear(); }
+    ListenerId AddValueChangedListener(std::function<void(float)> listener) {
+        return listeners_.Add(nullptr, std::move(listener));
+    }
+    /// Likewise, for as long as `owner` lives: once the owner is gone the listener is skipped and dropped.
+    ListenerId AddValueChangedListener(const Component* owner, std::function<void(float)> listener) {
+        return listeners_.Add(owner, std::move(listener));
+    }
+    void RemoveValueChangedListener(ListenerId id) { listeners_.Remove(id); }
+    void RemoveAllListeners() { listeners_.Clear(); }
 
     void OnEnable() override { _UpdateVisuals(); }
     bool takesDrags() const override { return true; }
@@ -70,15 +77,10 @@ class Slider : public Component, public PointerHandler {
     void _UpdateVisuals();
     void _SetFromPointer(Vec2 screen);
 
-    struct Listener {
-        ListenerId id;
-        std::function<void(float)> call;
-    };
     SliderDef def_;
     Handle<Node> fill_;
     Handle<Node> handle_;
-    std::vector<Listener> listeners_;
-    ListenerId nextId_ = 1;
+    OwnedListeners<float> listeners_;
 };
 
 }  // namespace plovane

@@ -10,8 +10,7 @@ void Toggle::SetIsOn(bool on) {
     if (!on && group && !group->allowSwitchOff && !group->AnyOtherOn(this)) return;
     isOn_ = on;
     if (on && group) group->NotifyOn(this);
-    auto listeners = valueListeners_;  // a listener may add listeners
-    for (auto& l : listeners) l(on);
+    valueListeners_.Call(on);
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {

@@ -25,7 +25,13 @@ public:
     /// Sets the value; listeners run when it changes (see above for a group that keeps one on).
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
-    void AddValueChangedListener(std::function<void(bool)> listener) { valueListeners_.push_back(std::move(listener)); }
+    void AddValueChangedListener(std::function<void(bool)> listener) {
+        valueListeners_.Add(nullptr, std::move(listener));
+    }
+    /// A value listener that lives as long as `owner`: once the owner is gone it is skipped and dropped.
+    void AddValueChangedListener(const Component* owner, std::function<void(bool)> listener) {
+        valueListeners_.Add(owner, std::move(listener));
+    }
     /// Joins an exclusive group, leaving the previous one (null: leaves it). A toggle that is on turns
     /// the other members off.
     void SetGroup(ToggleGroup* group);
@@ -37,7 +43,7 @@ public:
 private:
     bool isOn_;
     Handle<ToggleGroup> group_;
-    std::vector<std::function<void(bool)>> valueListeners_;
+    OwnedListeners<bool> valueListeners_;
 };
 
 /// At most one toggle of the group is on.

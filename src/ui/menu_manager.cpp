@@ -57,15 +57,17 @@ void MenuManager::OnCreate() {
     if (Node* fail = _fail.Resolve()) _failSkipBtn = fail->FindComponentOrNull<Button>("Button/SkipBtn");
 
     if (Button* ad = _victoryAdBtn.Resolve())
-        ad->AddClickListener([this] {
+        ad->AddClickListener(this, [this] {
             if (AdCalls::RewardedLoaded())
                 if (Button* b = _victoryAdBtn.Resolve()) b->node().SetActive(false);
             AdCalls::ShowRewarded(RewardAdType::VictoryReward);
         });
-    if (Button* no = _victoryNoBtn.Resolve()) no->AddClickListener([this] { VictoryNextBtn(); });
-    if (Button* gift = _victoryRewardBtn.Resolve()) gift->AddClickListener([this] { VictoryRewardBtn(); });
+    if (Button* no = _victoryNoBtn.Resolve()) no->AddClickListener(this, [this] { VictoryNextBtn(); });
+    if (Button* gift = _victoryRewardBtn.Resolve())
+        gift->AddClickListener(this, [this] { VictoryRewardBtn(); });
     if (Node* fail = _fail.Resolve()) {
-        if (Button* restart = fail->FindComponentOrNull<Button>("Button/RestartBtn")) restart->AddClickListener([this] { RestartGame(); });
+        if (Button* restart = fail->FindComponentOrNull<Button>("Button/RestartBtn"))
+            restart->AddClickListener(this, [this] { RestartGame(); });
     }
     if (Button* skip = _failSkipBtn.Resolve()) skip->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::Skip); });
     SetCoinText(LocalData::coin);

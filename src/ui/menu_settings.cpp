@@ -56,12 +56,15 @@ void MenuManager::InitSetting() {
         if (Toggle* t = _settingSound.Resolve(); t && s.sound) t->SetIsOn(true);
         if (Toggle* t = _settingHaptic.Resolve(); t && s.haptic) t->SetIsOn(true);
     }
-    if (Button* b = _homeSettingBtn.Resolve()) b->AddClickListener([this] { OpenSetting(false); });
-    if (Button* b = _gameSettingBtn.Resolve()) b->AddClickListener([this] { OpenSetting(true); });
-    if (Button* b = _settingClose.Resolve()) b->AddClickListener([this] { CloseSetting(); });
-    if (Toggle* t = _settingMusic.Resolve()) t->AddValueChangedListener([this](bool) { HandleButton("Music"); });
-    if (Toggle* t = _settingSound.Resolve()) t->AddValueChangedListener([this](bool) { HandleButton("Sound"); });
-    if (Toggle* t = _settingHaptic.Resolve()) t->AddValueChangedListener([this](bool) { HandleButton("Haptic"); });
+    if (Button* b = _homeSettingBtn.Resolve()) b->AddClickListener(this, [this] { OpenSetting(false); });
+    if (Button* b = _gameSettingBtn.Resolve()) b->AddClickListener(this, [this] { OpenSetting(true); });
+    if (Button* b = _settingClose.Resolve()) b->AddClickListener(this, [this] { CloseSetting(); });
+    if (Toggle* t = _settingMusic.Resolve())
+        t->AddValueChangedListener(this, [this](bool) { HandleButton("Music"); });
+    if (Toggle* t = _settingSound.Resolve())
+        t->AddValueChangedListener(this, [this](bool) { HandleButton("Sound"); });
+    if (Toggle* t = _settingHaptic.Resolve())
+        t->AddValueChangedListener(this, [this](bool) { HandleButton("Haptic"); });
     RegisterOperation("InvokeCloseSetting", [this] { InvokeCloseSetting(); });
 }
 

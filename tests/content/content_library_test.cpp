@@ -238,7 +238,7 @@ TEST(ContentLibrary, ATemplateInstantiatesUnderAParentWithItsComponents) {
     auto* collider = first->GetComponent<BoxCollider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->centre(), (Vec3{0, 0.25f, 0}));
-    EXPECT_TRUE(collider->_created) << "an instance under a live parent wakes at once";
+    EXPECT_TRUE(collider->isCreated()) << "an instance under a live parent wakes at once";
     EXPECT_EQ(first->GetComponent<MeshRenderer>()->color(),
               (Color{0xf2 / 255.0f, 0xb5 / 255.0f, 0x44 / 255.0f, 1}));
     EXPECT_FALSE(first->FindOrNull("Skin1")->activeInHierarchy());

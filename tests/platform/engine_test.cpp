@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/time.h"
 #include "support/test_scene.h"
 
 namespace plovane {
@@ -179,6 +180,54 @@ TEST(Engine, TemplatesInstantiateUnderAParentAndComeAlive) {
     EXPECT_FALSE(recorder.IsValid());
     EXPECT_EQ(f.root->childCount(), 0);
     EXPECT_EQ(g_log.back(), "coin.destroy");
+}
+
+// Log their name from the one pass they override.
+class FrameOnly : public Component {
+  public:
+    explicit FrameOnly(std::string name) : name_(std::move(name)) {}
+    void OnFrame() override { g_log.push_back(name_ + ".frame"); }
+
+  private:
+    std::string name_;
+};
+class StepOnly : public Component {
+  public:
+    explicit StepOnly(std::string name) : name_(std::move(name)) {}
+    void OnPhysicsStep() override { g_log.push_back(name_ + ".step"); }
+
+  private:
+    std::string name_;
+};
+class InheritsFrame : public FrameOnly {
+  public:
+    using FrameOnly::FrameOnly;
+};
+class Idle : public Component {};
+
+TEST(Engine, EachPassVisitsTheComponentsThatOverrideItInCreationOrderWhileEnabled) {
+    static_assert(!OverridesOnFrame<Idle>() && !OverridesOnPhysicsStep<Idle>());
+    static_assert(OverridesOnFrame<InheritsFrame>() && !OverridesOnPhysicsStep<InheritsFrame>());
+    g_log.clear();
+    EngineFixture f;
+    f.root->AddComponent<StepOnly>("s1");
+    auto* f1 = f.root->AddComponent<FrameOnly>("f1");
+    auto* idle = f.root->AddComponent<Idle>();
+    f.root->CreateChild("Child")->AddComponent<InheritsFrame>("f2");
+    f.root->AddComponent<StepOnly>("s2");
+    EXPECT_FALSE(idle->runsOnFrame() || idle->runsOnPhysicsStep());
+    f.Frames(1, Time::kFixedDeltaTime);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"s1.step", "s2.step", "f1.frame", "f2.frame"}));
+    g_log.clear();
+    f1->SetEnabled(false);
+    f.Frames(1, Time::kFixedDeltaTime);
+    f1->SetEnabled(true);
+    f.engine.Destroy(f.root->FindOrNull("Child"));
+    f.Frames(1, Time::kFixedDeltaTime);
+    f.Frames(1, Time::kFixedDeltaTime);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"s1.step", "s2.step", "f2.frame",              // f1 disabled
+                                               "s1.step", "s2.step", "f1.frame", "f2.frame",  // f2 goes now
+                                               "s1.step", "s2.step", "f1.frame"}));
 }
 
 }  // namespace

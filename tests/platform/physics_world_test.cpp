@@ -377,5 +377,60 @@ TEST_F(PhysicsWorldTest, ABodyPushedForwardEveryStepTouchesItsFloorOnceAndFallsI
     EXPECT_EQ(std::count(log.begin(), log.end(), "Body touches Far"), 1);
 }
 
+// A floor that has lain still for a while is looked at again only when its node changes; each of these
+// changes must still reach it, and the body resting on it falls.
+struct StillFloorCase {
+    const char* change;
+    std::function<void(Node& base, Node& floor)> apply;
+};
+struct PhysicsStillFloorTest : ::testing::TestWithParam<StillFloorCase>, PhysicsScene {};
+
+TEST_P(PhysicsStillFloorTest, AFloorThatLayStillStillLeavesItsBodyToFallWhenItChanges) {
+    Node* base = root->CreateChild("Base");
+    base->SetLocalScale({20, 1, 20});
+    Node* floor = base->CreateChild("Floor");
+    floor->SetLocalPosition({0, -0.5f, 0});
+    floor->SetLayer(12);
+    floor->AddComponent<BoxCollider>();
+    Node* body = Body("Body", {3, 0, 0});
+    body->SetLayer(10);
+    physics.IgnoreLayerCollision(10, 11);
+    Steps(50);
+    ASSERT_NEAR(body->position().y, 0, 0.02);
+    GetParam().apply(*base, *floor);
+    Steps(30);
+    EXPECT_LT(body->position().y, -1) << GetParam().change;
+}
+INSTANTIATE_TEST_SUITE_P(Changes, PhysicsStillFloorTest,
+                         ::testing::Values(StillFloorCase{"its parent moved away",
+                                                          [](Node& base, Node&) {
+                                                              base.SetPosition({0, 0, 50});
+                                                          }},
+                                           StillFloorCase{"its parent shrunk",
+                                                          [](Node& base, Node&) {
+                                                              base.SetLocalScale({1, 1, 1});
+                                                          }},
+                                           StillFloorCase{"its layer became an ignored one",
+                                                          [](Node&, Node& floor) { floor.SetLayer(11); }},
+                                           StillFloorCase{
+                                               "its collider was disabled", [](Node&, Node& floor) {
+                                                   floor.GetComponent<BoxCollider>()->SetEnabled(false);
+                                               }}));
+
+TEST(PhysicsWorldLifetime, NodesThatOutliveTheirWorldCanStillBeMovedAndRelayered) {
+    test::EngineFixture f;
+    Node* floor = f.root->CreateChild("Floor");
+    {
+        PhysicsWorld physics(f.engine);
+        floor->AddComponent<BoxCollider>();
+        f.Frames(3);
+        EXPECT_EQ(physics.objectCount(), 1);
+    }
+    floor->SetPosition({1, 2, 3});  // would reach the gone world if it still watched the node
+    floor->SetLayer(3);
+    EXPECT_EQ(floor->position().y, 2);
+    EXPECT_EQ(floor->_watcher(), nullptr);
+}
+
 }  // namespace
 }  // namespace plovane
