@@ -183,6 +183,9 @@ struct PhysicsEntry {
     bool useGravity = true;
     float mass = 1;
     bool parked = false;  // objects kept, but out of the world
+    // A kinematic body with no solid collider (its node has only triggers) touches nothing, so Bullet
+    // never sees it: a carried piece costs one moved object per step, not two.
+    bool bodyInWorld = false;
 };
 
 struct PhysicsWorld::Impl {
@@ -263,7 +266,7 @@ struct PhysicsWorld::Impl {
 
     void Clear(PhysicsEntry& e) {
         if (!e.parked) {
-            if (e.body) world.removeRigidBody(e.body.get());
+            RemoveBody(e);
             for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
         }
         e.parked = false;
@@ -278,10 +281,20 @@ struct PhysicsWorld::Impl {
 
     bool HasObjects(const PhysicsEntry& e) const { return e.body || !e.loose.empty(); }
 
+    void AddBody(PhysicsEntry& e) {
+        if (!e.dynamic && e.compound->getNumChildShapes() == 0) return;
+        world.addRigidBody(e.body.get());
+        e.bodyInWorld = true;
+    }
+    void RemoveBody(PhysicsEntry& e) {
+        if (e.body && e.bodyInWorld) world.removeRigidBody(e.body.get());
+        e.bodyInWorld = false;
+    }
+
     // Takes the objects out of the world but keeps them for the node's return.
     void Park(PhysicsEntry& e) {
         if (!e.parked) {
-            if (e.body) world.removeRigidBody(e.body.get());
+            RemoveBody(e);
             for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
         }
         e.parked = true;
@@ -294,7 +307,7 @@ struct PhysicsWorld::Impl {
         Vec3 startVelocity = rb ? rb->_restingVelocity() : Vec3{};
         if (e.body && !e.parked && e.dynamic == dynamic) startVelocity = FromBt(e.body->getLinearVelocity());
         if (!e.parked) {
-            if (e.body) world.removeRigidBody(e.body.get());
+            RemoveBody(e);
             for (auto& l : e.loose) world.removeCollisionObject(l.object.get());
         }
         e.parked = false;
@@ -319,7 +332,7 @@ struct PhysicsWorld::Impl {
             e.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
             rb->_SetRestingVelocity(dynamic ? startVelocity : Vec3{});
             Tag(*e.body, node.id(), e.layer | bodyBits);
-            world.addRigidBody(e.body.get());
+            AddBody(e);
         }
         for (auto& l : e.loose) {
             Place(*l.object, PlacementOf(node, l.centre));
@@ -402,7 +415,7 @@ struct PhysicsWorld::Impl {
             if (e.dynamic) e.body->setLinearVelocity(ToBt(startVelocity));
             rb->_SetRestingVelocity(e.dynamic ? startVelocity : Vec3{});
             Tag(*e.body, node.id(), e.layer | bodyBits);
-            world.addRigidBody(e.body.get());
+            AddBody(e);
         }
         for (BoxCollider* c : colliders) {
             if (rb && !c->isTrigger()) continue;
@@ -441,7 +454,7 @@ struct PhysicsWorld::Impl {
                 e.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
                 e.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
             }
-            world.updateSingleAabb(e.body.get());
+            if (e.bodyInWorld) world.updateSingleAabb(e.body.get());
         }
         PlaceLoose(e, node);
         e.syncedVersion = node.transformVersion();

@@ -48,7 +48,8 @@ class PhysicsWorld : public EngineModule, private NodeWatcher {
 
     /// The gravity of the last step, units per second squared.
     Vec3 gravity() const;
-    /// Simulated objects (bodies and colliders on their own) as of the last step.
+    /// Simulated objects (bodies and colliders on their own) as of the last step. A kinematic body with
+    /// no solid collider meets nothing and is not one.
     int objectCount() const;
 
     void OnPhysicsStep(float seconds) override;

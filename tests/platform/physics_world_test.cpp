@@ -417,6 +417,26 @@ INSTANTIATE_TEST_SUITE_P(Changes, PhysicsStillFloorTest,
                                                    floor.GetComponent<BoxCollider>()->SetEnabled(false);
                                                }}));
 
+TEST_F(PhysicsWorldTest, ACarriedKinematicPieceWithOnlyATriggerEntersTheBodyItIsCarriedInto) {
+    Floor();
+    Body("Body", {0, 0, 5});
+    Node* carrier = root->CreateChild("Carrier");
+    carrier->SetPosition({0, 0.5f, -5});
+    Node* piece = carrier->CreateChild("Piece");
+    piece->AddComponent<RigidBody>(RigidBodyDef{.isKinematic = true});
+    piece->AddComponent<BoxCollider>(BoxColliderDef{.isTrigger = true});
+    piece->AddComponent<ContactLog>(&log);
+    Steps(5);
+    EXPECT_EQ(physics.objectCount(), 3)
+        << "floor, body and the piece's trigger: its empty body meets nothing";
+    for (int i = 0; i < 50; ++i) {
+        carrier->SetPosition(carrier->position() + Vec3{0, 0, 0.2f});
+        Steps(1);
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Piece enters Body"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Body enters Piece"), 1);
+}
+
 TEST(PhysicsWorldLifetime, NodesThatOutliveTheirWorldCanStillBeMovedAndRelayered) {
     test::EngineFixture f;
     Node* floor = f.root->CreateChild("Floor");
