@@ -6,6 +6,7 @@
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/text.h"
+#include "platform/tween.h"
 #include "platform/tween_manager.h"
 #include "platform/ui_rect.h"
 
@@ -171,6 +172,14 @@ TweenHandle KeepForLater(TweenHandle tween, Ease ease) {
 TweenHandle PulseForever(TweenHandle tween, Ease ease) {
     if (Tween* t = Engine::Current().tweens().Resolve(tween)) t->SetEase(ease).SetLoops(-1, LoopType::Yoyo);
     return tween;
+}
+
+void PlayForward(TweenHandle tween) {
+    if (Tween* t = Engine::Current().tweens().Resolve(tween)) t->PlayForward();
+}
+
+void PlayBackwards(TweenHandle tween) {
+    if (Tween* t = Engine::Current().tweens().Resolve(tween)) t->PlayBackwards();
 }
 
 }  // namespace plovane

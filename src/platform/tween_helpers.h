@@ -49,5 +49,8 @@ TweenHandle TweenFill(Image* image, float end, float seconds);
 TweenHandle KeepForLater(TweenHandle tween, Ease ease);
 /// An idle pulse: given its ease, it goes to its end and back for ever (yoyo loops).
 TweenHandle PulseForever(TweenHandle tween, Ease ease);
+/// Plays a kept tween towards its end (its start); nothing once the tween is gone.
+void PlayForward(TweenHandle tween);
+void PlayBackwards(TweenHandle tween);
 
 }  // namespace plovane

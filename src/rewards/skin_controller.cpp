@@ -35,15 +35,6 @@ namespace {
 constexpr float kHideDelaySeconds = 0.75f;  // the closing tweens end before the panel goes
 constexpr float kSwapSeconds = 0.25f;       // each half of a list switch
 
-Tween* Resolve(TweenHandle h) {
-    return Engine::Current().tweens().Resolve(h);
-}
-void PlayForward(TweenHandle h) {
-    if (Tween* t = Resolve(h)) t->PlayForward();
-}
-void PlayBackwards(TweenHandle h) {
-    if (Tween* t = Resolve(h)) t->PlayBackwards();
-}
 void Click() {
     if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCheckSound();
 }

@@ -16,6 +16,7 @@
 #include "progress/local_data.h"
 #include "rewards/skin_controller.h"
 #include "ui/audio_manager.h"
+#include "ui/coin_flight.h"
 #include "ui/menu_manager.h"
 
 namespace plovane {
@@ -138,17 +139,7 @@ Routine SkinController::AddCoin(Handle<Node> target) {
     if (MenuManager* hud = MenuManager::UI.Resolve()) hud->HandleCoin(kGiftCoins, 5, "ad_gift");
     for (int i = 0; i < kGiftFlyingCoins; ++i) {
         if (i > 0) co_await WaitSeconds{0.1f};
-        Node* from = target.Resolve();
-        UiRect* to = _coin.Resolve();
-        Node* coin = from && to ? SceneManager::Get().InstantiateTemplate("SkinAddCoin", from) : nullptr;
-        if (!coin) continue;
-        Handle<Node> flying(coin);
-        const Vec2 end = to->WorldPosition();
-        if (Tween* t = Engine::Current().tweens().Resolve(TweenPosition(coin, {end.x, end.y, 0}, 0.5f)))
-            t->SetEase(Ease::Linear).OnComplete([flying] {
-                if (AudioManager* audio = Audio()) audio->GetCoinSound();
-                if (Node* n = flying.Resolve()) Engine::Current().Destroy(n);
-            });
+        FlyCoin(target.Resolve(), _coin.Resolve(), 0.5f);
     }
 }
 

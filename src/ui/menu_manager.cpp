@@ -21,6 +21,7 @@
 #include "ads/reward_hand_back.h"
 #include "ui/ad_calls.h"
 #include "ui/audio_manager.h"
+#include "ui/coin_flight.h"
 
 namespace plovane {
 
@@ -29,7 +30,6 @@ constexpr float kCountStepSeconds = 0.1f;
 constexpr int kPayoutSteps = 7;
 constexpr int kFlyingCoins = 5;
 
-Tween* Resolve(TweenHandle h) { return Engine::Current().tweens().Resolve(h); }
 }  // namespace
 
 void MenuManager::OnCreate() {
@@ -140,14 +140,6 @@ void MenuManager::SetCoinText(int shown) {
     if (Text* t = _coinText.Resolve()) t->SetText(std::to_string(shown));
 }
 
-void MenuManager::PlayForward(TweenHandle tween) {
-    if (Tween* t = Resolve(tween)) t->PlayForward();
-}
-
-void MenuManager::PlayBackwards(TweenHandle tween) {
-    if (Tween* t = Resolve(tween)) t->PlayBackwards();
-}
-
 void MenuManager::HandleCoin(int target, int count, const std::string& source) {
     // The counter pays out what it holds in one change; it is named by what it holds.
     _addCoinSource = _addCoinNum == 0 && !_isHandleCoin ? source : _addCoinSource == source ? source : "several";
@@ -200,19 +192,7 @@ Routine MenuManager::GetCoinAnim(float time) {
     HandleCoin(_getCoinNum, kPayoutSteps, "victory");
     Node* content = _victoryContent.Resolve();
     for (int i = 0; i < kFlyingCoins; ++i) {
-        Node* icon = content ? content->FindOrNull("Coin/Icon") : nullptr;
-        UiRect* target = _coin.Resolve();
-        if (icon && target) {
-            if (Node* coin = SceneManager::Get().InstantiateTemplate("SkinAddCoin", icon)) {
-                Handle<Node> flying(coin);
-                TweenHandle move = TweenPosition(coin, Vec3{target->WorldPosition().x, target->WorldPosition().y, 0}, 0.4f);
-                if (Tween* t = Resolve(move))
-                    t->SetEase(Ease::Linear).OnComplete([flying] {
-                        if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCoinSound();
-                        if (Node* n = flying.Resolve()) Engine::Current().Destroy(n);
-                    });
-            }
-        }
+        FlyCoin(content ? content->FindOrNull("Coin/Icon") : nullptr, _coin.Resolve(), 0.4f);
         co_await WaitSeconds{0.1f};
         content = _victoryContent.Resolve();
     }

@@ -62,8 +62,6 @@ private:
     /// The interstitial rule of the next and restart buttons, else the chosen map loads now.
     void NextSceneThroughInterstitial();
     void SetCoinText(int shown);
-    void PlayForward(TweenHandle tween);
-    void PlayBackwards(TweenHandle tween);
 
     // Settings panel (menu_settings.cpp).
     void InitSetting();
