@@ -26,6 +26,7 @@ play: play-build
 	$(BUILD_PLAY)/plovane $(ARGS)
 
 test: deps
+	@./scripts/check-format || { echo "make test: the files above are not formatted (make format rewrites them)"; exit 1; }
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "content/content_library.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/physics_world.h"
-#include "platform/prefs.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/event_system.h"
 
 namespace plovane {
 namespace {

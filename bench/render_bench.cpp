@@ -12,10 +12,10 @@
 
 #include "app/game_runner.h"
 #include "app/window_app.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 #include "runner/player_manager.h"
 
 namespace plovane {

@@ -14,10 +14,10 @@
 
 #include "app/game_runner.h"
 #include "content/content_library.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/physics_world.h"
-#include "platform/time.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/time.h"
+#include "platform/ui/event_system.h"
 #include "progress/local_data.h"
 
 namespace plovane {
@@ -32,7 +32,8 @@ void SetBudget(benchmark::State& state, double figure, double budget, bool atLea
 }
 
 fs::path FreshDataDir(const char* label) {
-    fs::path dir = fs::temp_directory_path() / (std::string("plovane-bench-") + label + "-" + std::to_string(getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / (std::string("plovane-bench-") + label + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     return dir;
 }
@@ -121,8 +122,8 @@ void BM_PeakMemoryOf100Levels(benchmark::State& state) {
         const pid_t child = fork();
         if (child == 0) {
             if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
-            execl(PLOVANE_BINARY, PLOVANE_BINARY, "--headless", "--autoplay", "--levels", "100", "--seed", "7",
-                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            execl(PLOVANE_BINARY, PLOVANE_BINARY, "--headless", "--autoplay", "--levels", "100", "--seed",
+                  "7", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

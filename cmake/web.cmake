@@ -25,7 +25,7 @@ include_directories(SYSTEM "${DEPS}/include" "${DEPS}/include/SDL2" "${DEPS}/inc
 # Native-only sources and the browser's replacements for them.
 set(NATIVE_ONLY "/(http_client|sandbox_events|svg_picture|main)\\.cpp$")
 
-file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/sandbox/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "${NATIVE_ONLY}")
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/progress/*.cpp src/runner/*.cpp src/ui/*.cpp src/rewards/*.cpp src/ads/*.cpp src/content/*.cpp)

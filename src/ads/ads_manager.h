@@ -15,10 +15,10 @@
 #include "ads/ad_type.h"
 #include "ads/request_data.h"
 #include "ads/reward_ad_type.h"
-#include "platform/ad_overlay.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/sdk/ad_format.h"
 
 namespace plovane {
 

@@ -1,7 +1,7 @@
 #include "ads/google_ad_manager.h"
 
 #include "ads/ads_manager.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 #include "progress/config.h"
 #include "ui/audio_manager.h"
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/first_network_sdk.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/sdk/first_network_sdk.h"
 
 namespace plovane {
 

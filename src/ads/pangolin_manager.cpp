@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "ads/ads_manager.h"
-#include "platform/canvas.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
+#include "platform/ui/canvas.h"
 #include "ui/audio_manager.h"
 
 namespace plovane {

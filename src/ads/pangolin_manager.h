@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/java_bridge.h"
-#include "platform/routine.h"
-#include "platform/second_network_sdk.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/sdk/second_network_sdk.h"
+#include "platform/services/java_bridge.h"
 
 namespace plovane {
 

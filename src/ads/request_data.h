@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/json_text.h"
+#include "platform/core/json_text.h"
 
 namespace plovane {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/sound_source.h"
+#include "platform/scene/sound_source.h"
 
 namespace plovane {
 
@@ -43,11 +43,11 @@ void QuietAlsa() {
 AudioOut::AudioOut(AudioOutDef def) : def_(std::move(def)) {}
 
 AudioOut::~AudioOut() {
-    _Close();
+    _close();
 }
 
 AudioOutput AudioOut::Open(std::string* why) {
-    _Close();
+    _close();
     QuietAlsa();
     auto start = [this]() -> std::string {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
@@ -99,7 +99,7 @@ AudioOutput AudioOut::Open(std::string* why) {
     return output_;
 }
 
-void AudioOut::_Close() {
+void AudioOut::_close() {
     if (g_open == this) {
         SoundSource::SetListener(nullptr);
         g_open = nullptr;
@@ -121,7 +121,7 @@ std::string AudioOut::driverName() const {
     return name ? name : "";
 }
 
-Mix_Chunk* AudioOut::_ClipOrNull(const std::string& clip) {
+Mix_Chunk* AudioOut::_clipOrNull(const std::string& clip) {
     if (auto it = clips_.find(clip); it != clips_.end()) return it->second;
     if (!reportedMissing_[clip])
         std::fprintf(stderr, "plovane: no sound %s\n", (def_.soundsDir / (clip + ".wav")).c_str());
@@ -129,7 +129,7 @@ Mix_Chunk* AudioOut::_ClipOrNull(const std::string& clip) {
     return nullptr;
 }
 
-int AudioOut::_ChannelOf(uint64_t sourceKey) const {
+int AudioOut::_channelOf(uint64_t sourceKey) const {
     for (size_t c = 0; c < channelOwner_.size(); ++c)
         if (channelOwner_[c] == sourceKey) return int(c);
     return -1;
@@ -139,22 +139,22 @@ void AudioOut::OnSound(SoundSource& source, bool started) {
     if (output_ == AudioOutput::Silent) return;
     const uint64_t key = source.key();
     // A channel that another source took since, or that ran out, is no longer this source's.
-    if (int channel = _ChannelOf(key); channel >= 0) {
+    if (int channel = _channelOf(key); channel >= 0) {
         if (Mix_Playing(channel)) Mix_HaltChannel(channel);
         channelOwner_[size_t(channel)] = 0;
     }
     if (!started) return;
-    Mix_Chunk* chunk = _ClipOrNull(source.def().clip);
+    Mix_Chunk* chunk = _clipOrNull(source.def().clip);
     if (!chunk) return;
     const bool loop = source.def().loop;
-    int channel = loop ? kMusicChannel : _FreeCueChannel();
+    int channel = loop ? kMusicChannel : _freeCueChannel();
     if (channel < 0) return;                              // every cue channel busy: this cue is dropped
     Mix_Volume(channel, MixVolume(source.def().volume));  // before it sounds
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
     channelOwner_[size_t(channel)] = key;
 }
 
-int AudioOut::_FreeCueChannel() const {
+int AudioOut::_freeCueChannel() const {
     for (int c = kMusicChannel + 1; c < int(channelOwner_.size()); ++c)
         if (!Mix_Playing(c)) return c;
     return -1;

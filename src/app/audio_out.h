@@ -56,12 +56,12 @@ class AudioOut {
     size_t clipCount() const { return clips_.size(); }
 
   private:
-    Mix_Chunk* _ClipOrNull(const std::string& clip);
+    Mix_Chunk* _clipOrNull(const std::string& clip);
     /// The channel `source` plays on, or -1.
-    int _ChannelOf(uint64_t sourceKey) const;
+    int _channelOf(uint64_t sourceKey) const;
     /// The first silent channel other than the music's, or -1.
-    int _FreeCueChannel() const;
-    void _Close();
+    int _freeCueChannel() const;
+    void _close();
 
     AudioOutDef def_;
     AudioOutput output_ = AudioOutput::Silent;

@@ -1,31 +1,29 @@
 #include "app/autopilot.h"
 
-#include "app/pointer_tapper.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "platform/ad_overlay.h"
-#include "platform/box_collider.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/ui_rect.h"
+#include "app/pointer_tapper.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
+#include "sandbox/ad_overlay.h"
 
 namespace plovane {
 
 namespace {
-constexpr float kWallMargin = 0.12f;       // a top this far above the feet is a wall to climb
-constexpr float kLookAhead = 2.2f;         // units along the run
+constexpr float kWallMargin = 0.12f;  // a top this far above the feet is a wall to climb
+constexpr float kLookAhead = 2.2f;    // units along the run
 constexpr float kGapLookAhead = 1.4f;
 constexpr double kEndPanelWaitSeconds = 2.6;  // let the payout count up, or the restart unlock
 constexpr double kPanelRetapSeconds = 5;  // an end panel's button is pressed again only if nothing happened
-
 
 bool IsSolidCourse(const Node& n) {
     return n.CompareTag("Floor") || n.CompareTag("Obstacle") || n.CompareTag("Victory") ||
@@ -74,8 +72,8 @@ const std::vector<Autopilot::Ground>& Autopilot::GroundOf(Scene& scene) {
             Vec3 c = box->centre(), h = box->size() * 0.5f;
             Ground g{1e9f, -1e9f, 1e9f, -1e9f, -1e9f};
             for (int i = 0; i < 8; ++i) {
-                Vec3 corner = n.TransformPoint({c.x + (i & 1 ? h.x : -h.x), c.y + (i & 2 ? h.y : -h.y),
-                                                c.z + (i & 4 ? h.z : -h.z)});
+                Vec3 corner = n.TransformPoint(
+                    {c.x + (i & 1 ? h.x : -h.x), c.y + (i & 2 ? h.y : -h.y), c.z + (i & 4 ? h.z : -h.z)});
                 g.minX = std::min(g.minX, corner.x), g.maxX = std::max(g.maxX, corner.x);
                 g.minZ = std::min(g.minZ, corner.z), g.maxZ = std::max(g.maxZ, corner.z);
                 g.top = std::max(g.top, corner.y);
@@ -104,7 +102,7 @@ bool Autopilot::WantsToBuild(Scene& scene, Node& player) {
     for (float d = 0.3f; d <= kLookAhead; d += 0.3f) {
         std::optional<float> ground = GroundAt(scene, at + forward * d);
         if (ground && *ground > at.y + kWallMargin) return true;  // a wall or a higher platform
-        if (!ground && d <= kGapLookAhead) return true;            // a gap: bridge it
+        if (!ground && d <= kGapLookAhead) return true;           // a gap: bridge it
     }
     return false;
 }
@@ -143,8 +141,9 @@ void Autopilot::BeforeFrame() {
         lastPanelTap_ = now;
         Node* button = nullptr;
         if (std::string(name) == "GameVictory") {
-            button = IsActiveNode(panel->FindOrNull("Btn/NextBtn/NoButton")) ? panel->FindOrNull("Btn/NextBtn/NoButton")
-                                                                        : panel->FindOrNull("Btn/NextBtn/GiftButton");
+            button = IsActiveNode(panel->FindOrNull("Btn/NextBtn/NoButton"))
+                         ? panel->FindOrNull("Btn/NextBtn/NoButton")
+                         : panel->FindOrNull("Btn/NextBtn/GiftButton");
         } else {
             // Every other failure is skipped through a rewarded advertisement when one is ready.
             Node* skip = ActiveButtonIn(panel->FindOrNull("Button/SkipBtn"));
@@ -164,7 +163,8 @@ void Autopilot::BeforeFrame() {
     Node* player = scene->FindOrNull("Player");
     GameManager* game = GameManager::instance.Resolve();
     bool running = player && game && game->gamePlay;
-    bool build = running && BackpackPieces(*player) > 0 && (game->gameVictory || WantsToBuild(*scene, *player));
+    bool build =
+        running && BackpackPieces(*player) > 0 && (game->gameVictory || WantsToBuild(*scene, *player));
     if (build && !holding_) {
         holdPoint_ = HoldPoint();
         engine_.input().InjectPress(holdPoint_);

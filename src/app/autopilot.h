@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/pointer_tapper.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 
@@ -23,13 +23,13 @@ class Node;
 class Scene;
 
 class Autopilot {
-public:
+  public:
     explicit Autopilot(Engine& engine) : engine_(engine), tapper_(engine) {}
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
 
-private:
+  private:
     /// Lifts a building finger, then taps the centre of `button`. False when it is not on screen.
     bool Tap(Node* button);
     /// True when the course ahead asks for steps: a wall higher than the feet or a gap.
@@ -55,19 +55,20 @@ private:
     std::vector<Ground> ground_;
     bool holding_ = false;
     Vec2 holdPoint_{};
-    std::string panelSeen_;      // the end panel open since panelSince_
-    double panelSince_ = 0;      // unscaled seconds
+    std::string panelSeen_;       // the end panel open since panelSince_
+    double panelSince_ = 0;       // unscaled seconds
     double lastPanelTap_ = -100;  // unscaled seconds
     int failures_ = 0;
     // Reward room and skin shop.
-    double roomWaitUntil_ = 0;   // unscaled seconds: the next press in the room waits for this
-    int roomRefills_ = 0;        // more-keys advertisements taken in this visit
-    bool roomAwaitingKeys_ = false;  // a more-keys advertisement was asked for
+    double roomWaitUntil_ = 0;          // unscaled seconds: the next press in the room waits for this
+    int roomRefills_ = 0;               // more-keys advertisements taken in this visit
+    bool roomAwaitingKeys_ = false;     // a more-keys advertisement was asked for
     const Scene* shopScene_ = nullptr;  // the scene whose shop was visited (one visit a scene)
-    int shopStep_ = 0;           // 0 closed, 1 open and settling, 2 drawing, 3 selecting, 4 closing
+    int shopStep_ = 0;                  // 0 closed, 1 open and settling, 2 drawing, 3 selecting, 4 closing
     double shopWaitUntil_ = 0;
-    int shopPage_ = -1;          // page of the list in front the draw runs on
-    std::vector<bool> shopLocked_;  // that page's slots locked before the draw  // failure panels seen; the first, third … are skipped through an advertisement
+    int shopPage_ = -1;             // page of the list in front the draw runs on
+    std::vector<bool> shopLocked_;  // that page's slots locked before the draw  // failure panels seen; the
+                                    // first, third … are skipped through an advertisement
 };
 
 }  // namespace plovane

@@ -4,10 +4,10 @@
 
 #include "app/autopilot.h"
 #include "app/pointer_tapper.h"
-#include "platform/button.h"
-#include "platform/canvas_group.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "progress/local_data.h"
 #include "ui/ad_calls.h"
 
@@ -44,7 +44,8 @@ bool Autopilot::PlayRewardRoom(Node& canvas, double now) {
     roomAwaitingKeys_ = false;
     Node* bar = plane->FindOrNull("Btn");
     if (keys > 0) {
-        if (bar && bar->localScale().x > 0.01f) return true;  // after a refill the button bar shrinks away over the boxes
+        if (bar && bar->localScale().x > 0.01f)
+            return true;  // after a refill the button bar shrinks away over the boxes
         if (Node* boxes = plane->FindOrNull("RewardContent/Reward/Viewport/Content"))
             for (auto& box : boxes->children()) {
                 Node* btn = box->FindOrNull("Btn");

@@ -10,22 +10,22 @@
 #include "app/autopilot.h"
 #include "app/stage_pilot.h"
 #include "content/content_library.h"
-#include "platform/ad_overlay.h"
-#include "platform/data_dir_lock.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/event_log.h"
-#include "platform/event_system.h"
-#include "platform/physics_world.h"
-#include "platform/localization.h"
-#include "platform/main_thread_queue.h"
-#include "platform/node.h"
-#include "platform/preference_store.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/sandbox_first_network.h"
-#include "platform/sandbox_second_network.h"
-#include "platform/scene.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/services/data_dir_lock.h"
+#include "platform/services/device.h"
+#include "platform/services/event_log.h"
+#include "platform/services/localization.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/preference_store.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/event_system.h"
+#include "sandbox/ad_overlay.h"
+#include "sandbox/sandbox_first_network.h"
+#include "sandbox/sandbox_second_network.h"
 #include "ui/save_failure_banner.h"
 
 namespace plovane {
@@ -76,7 +76,8 @@ std::optional<int> GameRunner::Start() {
     EventLog::SetClock([engine = engine_.get()] { return engine->time().unscaledTime(); });
 
     std::string error;
-    std::filesystem::path dataDir = options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
+    std::filesystem::path dataDir =
+        options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
     auto lock = DataDirLock::Acquire(dataDir, &error);
     if (!lock) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
@@ -104,7 +105,8 @@ std::optional<int> GameRunner::Start() {
     else
         Random::SeedFromClock();
 
-    std::filesystem::path contentDir = options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
+    std::filesystem::path contentDir =
+        options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
     content_ = ContentLibrary::Load(contentDir, &error);
     if (!content_) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());

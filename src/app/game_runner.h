@@ -23,7 +23,7 @@ class PreferenceStore;
 class StagePilot;
 
 class GameRunner {
-public:
+  public:
     explicit GameRunner(Options options);
     ~GameRunner();
 
@@ -40,7 +40,7 @@ public:
     /// Ends the program at the end of this frame with `reason` in the event log.
     void RequestExit(std::string reason, int status = 0);
 
-private:
+  private:
     Options options_;
     SettingsFile settings_;
     std::unique_ptr<DataDirLock> dataDirLock_;  // held while the store is open
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<Autopilot> autopilot_;
     std::unique_ptr<StagePilot> stagePilot_;  // --stage (the front end's hook)
-    int levelResults_ = 0;  // level_passed and level_failed events so far
+    int levelResults_ = 0;                    // level_passed and level_failed events so far
     std::string exitReason_;
     int exitStatus_ = 0;
     bool exitRequested_ = false;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace plovane {
 
@@ -246,12 +246,12 @@ bool GlRenderer::Init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, 0);
 
     // A flat square on the ground plane, x and z in -0.5 … 0.5, for blob shadows.
-    shadowQuad_ = _Upload(
+    shadowQuad_ = _upload(
         {-0.5f, 0, -0.5f, 0, 1, 0, 0.5f, 0, -0.5f, 0, 1, 0, 0.5f, 0, 0.5f, 0, 1, 0, -0.5f, 0, 0.5f, 0, 1, 0},
         {0, 1, 2, 0, 2, 3});
-    _BuildMeshes();
+    _buildMeshes();
     textures_ = std::make_unique<UiTextureCache>(contentDir_);
-    _WarmUp();
+    _warmUp();
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         *error = "GL error " + std::to_string(e) + " while setting up";
         return false;
@@ -273,15 +273,15 @@ void GlRenderer::DrawFrame(const Scene& active, const Scene& persistent, Vec2 sc
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _DrawSky(active);
-    _Draw3D(active, persistent, screenPixels);
-    _DrawUi(active, persistent, screenPixels);
-    _DrawSceneFade(active, screenPixels);
-    _DrawAdOverlay(screenPixels);
+    _drawSky(active);
+    _draw3D(active, persistent, screenPixels);
+    _drawUi(active, persistent, screenPixels);
+    _drawSceneFade(active, screenPixels);
+    _drawAdOverlay(screenPixels);
     textures_->EndFrame();
 }
 
-void GlRenderer::_DrawSky(const Scene& active) {
+void GlRenderer::_drawSky(const Scene& active) {
     const SkyMaterial& sky = active.sky();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -292,14 +292,14 @@ void GlRenderer::_DrawSky(const Scene& active) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::_WarmUp() {
+void GlRenderer::_warmUp() {
     // One of everything into a corner of the back buffer, which the first frame clears: the driver
     // compiles its shader variants now rather than in the middle of the game's first frames.
     screen_ = {8, 8};
     glViewport(0, 0, 8, 8);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Scene scene("WarmUp", -1);
-    _DrawSky(scene);
+    _drawSky(scene);
     haveCamera_ = true;
     near_ = 0.3f, far_ = 100;
     view_ = Mat4::Translation({0, 0, 3});
@@ -310,11 +310,11 @@ void GlRenderer::_WarmUp() {
                Solid{&meshes_[2], Mat4{}, Color{1, 1, 1, 0.5f}, 3, -1, true, -half, half}};
     players_ = {Player{{0, 0.5f, 0}}};
     bursts_ = {Burst{{0, 0, 0}, ParticleEffectDef{.count = 2}, 0.1f, 1}};
-    _DrawCollected();
-    _BeginUi(screen_);
-    _Quad(textures_->White().id, {0, 0}, {4, 4}, {0, 1}, {1, 0}, Color{1, 1, 1, 0.5f});
-    _RoundedRect({0, 0, 6, 6}, 3, Color{1, 1, 1, 0.5f});
-    _EndUi();
+    _drawCollected();
+    _beginUi(screen_);
+    _quad(textures_->White().id, {0, 0}, {4, 4}, {0, 1}, {1, 0}, Color{1, 1, 1, 0.5f});
+    _roundedRect({0, 0, 6, 6}, 3, Color{1, 1, 1, 0.5f});
+    _endUi();
     glFinish();
     solids_.clear(), players_.clear(), bursts_.clear();
     haveCamera_ = false;

@@ -27,9 +27,9 @@
 #include "app/mat4.h"
 #include "app/renderer.h"
 #include "app/ui_texture_cache.h"
-#include "platform/mesh_renderer.h"
-#include "platform/particle_effect.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 
@@ -98,80 +98,80 @@ class GlRenderer : public Renderer {
         float r, g, b, a;  // premultiplied
     };
 
-    void _DrawSky(const Scene& active);
-    void _WarmUp();
+    void _drawSky(const Scene& active);
+    void _warmUp();
     // --- 3D (gl_renderer_3d.cpp) ---
-    void _Draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels);
+    void _draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels);
     /// Collects the solids and bursts of `node`'s subtree; `pose` is the nearest Animator above it.
     /// Effects under a screen canvas (`underScreenCanvas`) are left to the UI pass; subtrees that
     /// are ModelView targets are skipped below `node`. Solids outside the view are dropped while
     /// `cullToView_` is on.
-    void _CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
+    void _collectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
                         bool underScreenCanvas);
     /// `node`'s world matrix as drawn: `parentWorld`, its local transform, then the pose that the
     /// nearest Animator (`pose`, which the node's own Animator replaces) gives it.
-    static Mat4 _DrawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose);
+    static Mat4 _drawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose);
     /// Draws solids_ and the players_' shadows with the camera set up.
-    void _DrawCollected();
+    void _drawCollected();
     /// Draws solids_[begin, end).
-    void _DrawSolids(size_t begin, size_t end);
+    void _drawSolids(size_t begin, size_t end);
     /// Shadows fall on the first `opaqueCount` solids.
-    void _DrawBlobShadows(size_t opaqueCount);
-    void _BuildMeshes();
-    const Mesh& _MeshFor(MeshShape shape, Vec3 size);
-    Mesh _Upload(const std::vector<float>& vertices, const std::vector<uint16_t>& indices);
+    void _drawBlobShadows(size_t opaqueCount);
+    void _buildMeshes();
+    const Mesh& _meshFor(MeshShape shape, Vec3 size);
+    Mesh _upload(const std::vector<float>& vertices, const std::vector<uint16_t>& indices);
     // --- poses (gl_renderer_pose.cpp) ---
     /// The extra local transform that `animator`'s state gives `node`: the whole body at the node
     /// with the Animator (`modelRoot`), a limb or a lid below it by name; identity for the rest.
-    static Mat4 _PoseOffset(const Animator& animator, const Node& node, bool modelRoot);
+    static Mat4 _poseOffset(const Animator& animator, const Node& node, bool modelRoot);
     // --- model views (gl_renderer_model_view.cpp) ---
     /// modelViewTargets_ := the targets of every ModelView under the scenes' root canvases.
-    void _CollectModelViewTargets(const Scene& active, const Scene& persistent);
-    void _CollectModelViewTargets(const Node& node);
-    bool _IsModelViewTarget(const Node& node) const;
+    void _collectModelViewTargets(const Scene& active, const Scene& persistent);
+    void _collectModelViewTargets(const Node& node);
+    bool _isModelViewTarget(const Node& node) const;
     /// The drawn world matrix of `node`'s parent and the nearest Animator above `node`.
-    static void _ParentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose);
+    static void _parentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose);
     /// Draws `view`'s target into `frame`'s screen rectangle (within the current clip), then puts
     /// the UI state back.
-    void _DrawModelView(const ModelView& view, const UiFrame& frame);
+    void _drawModelView(const ModelView& view, const UiFrame& frame);
     // --- particles (gl_renderer_effects.cpp) ---
     /// The 3D pass's bursts_, through the main camera.
-    void _DrawParticles();
+    void _drawParticles();
     /// particleVertices_ += `burst`'s particles; `unitScale` maps the def's units to the drawing's,
     /// `flat` drops depth (the burst seen from the front), `alpha` multiplies the colour.
-    void _AppendParticles(const Burst& burst, float unitScale, bool flat, float alpha);
+    void _appendParticles(const Burst& burst, float unitScale, bool flat, float alpha);
     /// Draws particleVertices_ as dots facing `right` × `up` through `viewProjection`.
-    void _DrawParticleVertices(const Mat4& viewProjection, Vec3 right, Vec3 up, bool depthTest);
+    void _drawParticleVertices(const Mat4& viewProjection, Vec3 right, Vec3 up, bool depthTest);
     /// A playing `effect` on a node of a screen canvas: a flat burst centred on the node's rectangle.
-    void _DrawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha);
+    void _drawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha);
     // --- UI (gl_renderer_ui.cpp) ---
-    void _DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels);
-    void _BeginUi(Vec2 screenPixels);
+    void _drawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels);
+    void _beginUi(Vec2 screenPixels);
     /// Binds the UI program, buffers, blending, depth test and matrix again after another pass drew.
-    void _RestoreUiState();
-    void _EndUi();
+    void _restoreUiState();
+    void _endUi();
     /// Flushes, then clips the UI to `clip` (screen pixels) or, with `on` false, to nothing.
-    void _SetUiClip(bool on, Rect clip);
+    void _setUiClip(bool on, Rect clip);
     /// GL's scissor test and box to the current clip.
-    void _ApplyUiClip();
+    void _applyUiClip();
     /// The scissor box of `r` ∩ the current clip, in whole pixels; false when it is empty.
-    bool _ClipBox(Rect r, int box[4]) const;
+    bool _clipBox(Rect r, int box[4]) const;
     /// Draws `node` and its subtree; `alpha` is the product of the canvas groups above it.
-    void _DrawUiNode(const Node& node, const UiFrame& frame, float alpha);
-    void _DrawImage(const Node& node, const UiFrame& frame, float alpha);
-    void _DrawText(const Node& node, const UiFrame& frame, float alpha);
+    void _drawUiNode(const Node& node, const UiFrame& frame, float alpha);
+    void _drawImage(const Node& node, const UiFrame& frame, float alpha);
+    void _drawText(const Node& node, const UiFrame& frame, float alpha);
     /// Pixels per reference unit at which the node's pictures and texts are rasterised.
-    float _RasterPixelsPerUnit(const UiFrame& frame) const;
-    void _Quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color premultiplied);
-    void _FlushUi();
+    float _rasterPixelsPerUnit(const UiFrame& frame) const;
+    void _quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color premultiplied);
+    void _flushUi();
     // --- advertisements (gl_renderer_ads.cpp) ---
-    void _DrawAdOverlay(Vec2 screenPixels);
+    void _drawAdOverlay(Vec2 screenPixels);
     /// `text` at `pixelSize` centred on `at` (or starting at x = `leftEdge` when that is 0 or more).
-    void _Text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied, float leftEdge = -1);
-    void _RoundedRect(Rect r, float radiusPixels, Color premultiplied);
-    void _GradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top);
+    void _text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied, float leftEdge = -1);
+    void _roundedRect(Rect r, float radiusPixels, Color premultiplied);
+    void _gradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top);
     // --- the fade between map scenes (gl_renderer_fade.cpp) ---
-    void _DrawSceneFade(const Scene& active, Vec2 screenPixels);
+    void _drawSceneFade(const Scene& active, Vec2 screenPixels);
     static constexpr int kFadeFrames = 18;  // 0.3 s at 60 frames a second
     const Scene* fadeScene_ = nullptr;      // compared only, never followed
     std::string fadeSceneName_;
@@ -198,7 +198,7 @@ class GlRenderer : public Renderer {
     std::vector<Solid> solids_;
     std::vector<Player> players_;
     std::vector<Burst> bursts_;
-    bool cullToView_ = true;                     // _CollectSolids drops solids outside the view
+    bool cullToView_ = true;                     // _collectSolids drops solids outside the view
     std::vector<const Node*> modelViewTargets_;  // not drawn by the main camera
     std::vector<ParticleVertex> particleVertices_;
     float adCountdownSeconds_ = 0;  // the full-screen ad's countdown length, as far as seen

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "app/gl_renderer.h"
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/mesh_renderer.h"
-#include "platform/node.h"
-#include "platform/scene.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 
 namespace plovane {
 
@@ -122,7 +122,7 @@ Vec3 Max(Vec3 a, Vec3 b) {
 }
 }  // namespace
 
-GlRenderer::Mesh GlRenderer::_Upload(const std::vector<float>& vertices,
+GlRenderer::Mesh GlRenderer::_upload(const std::vector<float>& vertices,
                                      const std::vector<uint16_t>& indices) {
     Mesh m;
     m.indexCount = int(indices.size());
@@ -145,20 +145,20 @@ GlRenderer::Mesh GlRenderer::_Upload(const std::vector<float>& vertices,
     return m;
 }
 
-void GlRenderer::_BuildMeshes() {
+void GlRenderer::_buildMeshes() {
     std::vector<float> v;
     std::vector<uint16_t> idx;
     BuildBox(v, idx);
-    meshes_.push_back(_Upload(v, idx));
+    meshes_.push_back(_upload(v, idx));
     v.clear(), idx.clear();
     BuildCylinder(v, idx);
-    meshes_.push_back(_Upload(v, idx));
+    meshes_.push_back(_upload(v, idx));
     v.clear(), idx.clear();
     BuildCapsule(1, v, idx);
-    meshes_.push_back(_Upload(v, idx));
+    meshes_.push_back(_upload(v, idx));
 }
 
-const GlRenderer::Mesh& GlRenderer::_MeshFor(MeshShape shape, Vec3 size) {
+const GlRenderer::Mesh& GlRenderer::_meshFor(MeshShape shape, Vec3 size) {
     switch (shape) {
         case MeshShape::Box:
             return meshes_[0];
@@ -176,10 +176,10 @@ const GlRenderer::Mesh& GlRenderer::_MeshFor(MeshShape shape, Vec3 size) {
     std::vector<float> v;
     std::vector<uint16_t> idx;
     BuildCapsule(float(tenths) / 10, v, idx);
-    return capsules_.emplace(tenths, _Upload(v, idx)).first->second;
+    return capsules_.emplace(tenths, _upload(v, idx)).first->second;
 }
 
-void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
+void GlRenderer::_draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
     solids_.clear();
     players_.clear();
     bursts_.clear();
@@ -197,16 +197,16 @@ void GlRenderer::_Draw3D(const Scene& active, const Scene& persistent, Vec2 scre
     haveCamera_ = true;
     fogColor_ = active.sky().bottom;
 
-    _CollectModelViewTargets(active, persistent);
+    _collectModelViewTargets(active, persistent);
     for (const Scene* scene : {&active, &persistent})
         for (auto& root : scene->roots())
-            if (root->activeSelf() && !_IsModelViewTarget(*root))
-                _CollectSolids(*root, Mat4{}, -1, nullptr, false);
+            if (root->activeSelf() && !_isModelViewTarget(*root))
+                _collectSolids(*root, Mat4{}, -1, nullptr, false);
 
-    _DrawCollected();
+    _drawCollected();
 }
 
-void GlRenderer::_DrawCollected() {
+void GlRenderer::_drawCollected() {
     auto translucent = [](const Solid& s) { return s.color.a < 0.999f; };
     auto firstTranslucent =
         std::stable_partition(solids_.begin(), solids_.end(), [&](auto& s) { return !translucent(s); });
@@ -219,30 +219,30 @@ void GlRenderer::_DrawCollected() {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    _DrawSolids(0, opaqueCount);
+    _drawSolids(0, opaqueCount);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
     glDepthMask(GL_FALSE);
-    _DrawBlobShadows(opaqueCount);
-    _DrawSolids(opaqueCount, solids_.size());
-    _DrawParticles();
+    _drawBlobShadows(opaqueCount);
+    _drawSolids(opaqueCount, solids_.size());
+    _drawParticles();
     glDepthMask(GL_TRUE);
 }
 
-Mat4 GlRenderer::_DrawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose) {
+Mat4 GlRenderer::_drawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose) {
     Mat4 world = parentWorld * Mat4::TRS(node.localPosition(), node.localRotation(), node.localScale());
     const Animator* own = node.GetComponent<Animator>();
     if (own && own->enabled())
         pose = own;
     else
         own = nullptr;
-    if (pose) world = world * _PoseOffset(*pose, node, own != nullptr);
+    if (pose) world = world * _poseOffset(*pose, node, own != nullptr);
     return world;
 }
 
-void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
+void GlRenderer::_collectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
                                 bool underScreenCanvas) {
-    Mat4 world = _DrawnWorld(node, parentWorld, pose);
+    Mat4 world = _drawnWorld(node, parentWorld, pose);
     if (node.CompareTag("Player")) {
         players_.push_back({world.TransformPoint({0, 0, 0})});
         player = int(players_.size()) - 1;
@@ -269,7 +269,7 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
             (c.z + r < near_ || c.z - r > far_ || (std::abs(c.y) - c.z * tanHalfFovY_) / slopeY > r ||
              (std::abs(c.x) - c.z * tanHalfFovX_) / slopeX > r))
             continue;
-        Solid s{&_MeshFor(mesh->shape(), mesh->size()),
+        Solid s{&_meshFor(mesh->shape(), mesh->size()),
                 model,
                 mesh->color(),
                 c.z,
@@ -284,11 +284,11 @@ void GlRenderer::_CollectSolids(const Node& node, const Mat4& parentWorld, int p
         solids_.push_back(s);
     }
     for (auto& child : node.children())
-        if (child->activeSelf() && !_IsModelViewTarget(*child))
-            _CollectSolids(*child, world, player, pose, underScreenCanvas);
+        if (child->activeSelf() && !_isModelViewTarget(*child))
+            _collectSolids(*child, world, player, pose, underScreenCanvas);
 }
 
-void GlRenderer::_DrawSolids(size_t begin, size_t end) {
+void GlRenderer::_drawSolids(size_t begin, size_t end) {
     if (begin >= end) return;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_.m);
@@ -311,7 +311,7 @@ void GlRenderer::_DrawSolids(size_t begin, size_t end) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::_DrawBlobShadows(size_t opaqueCount) {
+void GlRenderer::_drawBlobShadows(size_t opaqueCount) {
     if (players_.empty()) return;
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProjection"), 1, GL_FALSE,

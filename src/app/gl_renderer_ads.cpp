@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/gl_renderer.h"
-#include "platform/ad_overlay.h"
-#include "platform/localization.h"
+#include "platform/services/localization.h"
+#include "sandbox/ad_overlay.h"
 
 namespace plovane {
 
@@ -52,11 +52,11 @@ void GlRenderer::NoteAdOverlay() {
         adCountdownSeconds_ = std::max(adCountdownSeconds_, AdOverlay::secondsLeft());  // the longest seen
 }
 
-void GlRenderer::_DrawAdOverlay(Vec2 screen) {
+void GlRenderer::_drawAdOverlay(Vec2 screen) {
     NoteAdOverlay();
     const bool fullScreen = AdOverlay::isShowing();
     if (!fullScreen && !AdOverlay::bannerShown()) return;
-    _BeginUi(screen);
+    _beginUi(screen);
     const float u = Unit(screen);
     const unsigned white = textures_->White().id;
 
@@ -64,66 +64,66 @@ void GlRenderer::_DrawAdOverlay(Vec2 screen) {
         const bool rewarded = AdOverlay::format() == AdFormat::Rewarded;
         const float left = AdOverlay::secondsLeft();
         // Backdrop: a deep gradient, violet for a rewarded ad, blue-green for an interstitial.
-        _GradientQuad(white, {0, 0}, screen, rewarded ? Rgb(0x24124a) : Rgb(0x0b2a3a),
+        _gradientQuad(white, {0, 0}, screen, rewarded ? Rgb(0x24124a) : Rgb(0x0b2a3a),
                       rewarded ? Rgb(0x5b2a86) : Rgb(0x145a6e));
         // The card: a bright poster over a white panel with the title.
         Vec2 centre = screen * 0.5f;
         Rect card{centre.x - 430 * u, centre.y - 420 * u, 860 * u, 840 * u};
-        _RoundedRect(card, 48 * u, Rgb(0xffffff));
+        _roundedRect(card, 48 * u, Rgb(0xffffff));
         Rect poster{card.x + 30 * u, card.y + 250 * u, card.width - 60 * u, card.height - 280 * u};
-        _RoundedRect(poster, 32 * u, rewarded ? Rgb(0xffb347) : Rgb(0x4dd4ac));
+        _roundedRect(poster, 32 * u, rewarded ? Rgb(0xffb347) : Rgb(0x4dd4ac));
         for (int k = 0; k < 3; ++k) {  // a few bubbles: the sandbox's stand-in for a product shot
             float r = (120 - 30 * k) * u;
             Vec2 c{poster.x + poster.width * (0.3f + 0.22f * k),
                    poster.y + poster.height * (0.55f - 0.1f * k)};
-            _RoundedRect({c.x - r, c.y - r, 2 * r, 2 * r}, r, Rgb(0xffffff, 0.35f + 0.15f * k));
+            _roundedRect({c.x - r, c.y - r, 2 * r, 2 * r}, r, Rgb(0xffffff, 0.35f + 0.15f * k));
         }
-        _Text(Localised("Advertisement"), 84 * u, {centre.x, card.y + 130 * u}, Rgb(0x212529));
+        _text(Localised("Advertisement"), 84 * u, {centre.x, card.y + 130 * u}, Rgb(0x212529));
 
         // Top left: the label; top right: the countdown, then the close button.
-        _Text(Localised("Advertisement"), 40 * u, {0, screen.y - 103 * u}, Rgb(0xffffff, 0.8f), 48 * u);
+        _text(Localised("Advertisement"), 40 * u, {0, screen.y - 103 * u}, Rgb(0xffffff, 0.8f), 48 * u);
         Rect close = AdCloseButtonRect(screen);
         if (AdOverlay::closeButtonShown()) {
-            _RoundedRect(close, close.height / 2, Rgb(0xffffff));
-            _Text("\u00d7  " + Localised("Close"), 48 * u, close.center(), Rgb(0x212529));
+            _roundedRect(close, close.height / 2, Rgb(0xffffff));
+            _text("\u00d7  " + Localised("Close"), 48 * u, close.center(), Rgb(0x212529));
         } else {
             float d = close.height;
             Rect disc{close.x + close.width - d, close.y, d, d};
-            _RoundedRect(disc, d / 2, Rgb(0x000000, 0.45f));
-            _Text(std::to_string(int(std::ceil(left - 1e-4f))), 56 * u, disc.center(), Rgb(0xffffff));
+            _roundedRect(disc, d / 2, Rgb(0x000000, 0.45f));
+            _text(std::to_string(int(std::ceil(left - 1e-4f))), 56 * u, disc.center(), Rgb(0xffffff));
         }
         if (rewarded) {  // how much has been watched
             float watched = adCountdownSeconds_ > 0 ? 1 - left / adCountdownSeconds_ : 1;
             Rect track{centre.x - 360 * u, card.y - 140 * u, 720 * u, 20 * u};
-            _RoundedRect(track, track.height / 2, Rgb(0xffffff, 0.25f));
+            _roundedRect(track, track.height / 2, Rgb(0xffffff, 0.25f));
             if (watched > 0)
-                _RoundedRect({track.x, track.y, std::max(track.height, track.width * watched), track.height},
+                _roundedRect({track.x, track.y, std::max(track.height, track.width * watched), track.height},
                              track.height / 2, Rgb(0xffd43b));
         }
     } else {
         Rect banner = AdBannerRect(screen);
-        _Quad(white, banner.min(), banner.max(), {0, 1}, {1, 0}, Rgb(0xf8f9fa));
-        _Quad(white, {0, banner.height - std::max(1.0f, 3 * u)}, banner.max(), {0, 1}, {1, 0}, Rgb(0xadb5bd));
+        _quad(white, banner.min(), banner.max(), {0, 1}, {1, 0}, Rgb(0xf8f9fa));
+        _quad(white, {0, banner.height - std::max(1.0f, 3 * u)}, banner.max(), {0, 1}, {1, 0}, Rgb(0xadb5bd));
         float badge = banner.height * 0.5f;
         Rect mark{banner.height * 0.3f, (banner.height - badge) / 2, badge, badge};
-        _RoundedRect(mark, badge * 0.25f, Rgb(0xf59f00));
-        _Text(Localised("Advertisement"), std::max(12.0f, banner.height * 0.36f), banner.center(),
+        _roundedRect(mark, badge * 0.25f, Rgb(0xf59f00));
+        _text(Localised("Advertisement"), std::max(12.0f, banner.height * 0.36f), banner.center(),
               Rgb(0x495057));
     }
-    _EndUi();
+    _endUi();
 }
 
-void GlRenderer::_Text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied,
+void GlRenderer::_text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied,
                        float leftEdge) {
     const UiTexture* t = textures_->TextOrNull(text, int(std::lround(pixelSize)), 0, 0);
     if (!t) return;
     float w = float(t->width), h = float(t->height);
     // Centred on `at`, or from `leftEdge` when one is given; on whole pixels, so the glyphs stay sharp.
     Vec2 p0{std::round(leftEdge >= 0 ? leftEdge : at.x - w / 2), std::round(at.y - h / 2)};
-    _Quad(t->id, p0, {p0.x + w, p0.y + h}, {0, 1}, {1, 0}, premultiplied);
+    _quad(t->id, p0, {p0.x + w, p0.y + h}, {0, 1}, {1, 0}, premultiplied);
 }
 
-void GlRenderer::_RoundedRect(Rect r, float radius, Color premultiplied) {
+void GlRenderer::_roundedRect(Rect r, float radius, Color premultiplied) {
     // Nine pieces: the disc texture's quarters in the corners, its middle stretched along the edges.
     radius = std::min({radius, r.width / 2, r.height / 2});
     const float x[4] = {r.x, r.x + radius, r.x + r.width - radius, r.x + r.width};
@@ -132,13 +132,13 @@ void GlRenderer::_RoundedRect(Rect r, float radius, Color premultiplied) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (x[i + 1] <= x[i] || y[j + 1] <= y[j]) continue;
-            _Quad(disc_, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {uv[i], uv[j]}, {uv[i + 1], uv[j + 1]},
+            _quad(disc_, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {uv[i], uv[j]}, {uv[i + 1], uv[j + 1]},
                   premultiplied);
         }
 }
 
-void GlRenderer::_GradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top) {
-    _Quad(texture, p0, p1, {0, 1}, {1, 0}, bottom);
+void GlRenderer::_gradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top) {
+    _quad(texture, p0, p1, {0, 1}, {1, 0}, bottom);
     // The quad's top two corners take the top colour.
     for (size_t i = uiVertices_.size() - 6; i < uiVertices_.size(); ++i)
         if (uiVertices_[i].y == p1.y) {

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "app/gl_renderer.h"
-#include "platform/particle_effect.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 
@@ -40,29 +40,29 @@ void Draws(uint64_t seed, int index, float out[5]) {
 }
 }  // namespace
 
-void GlRenderer::_DrawParticles() {
+void GlRenderer::_drawParticles() {
     if (bursts_.empty()) return;
     particleVertices_.clear();
-    for (const Burst& burst : bursts_) _AppendParticles(burst, 1, false, 1);
+    for (const Burst& burst : bursts_) _appendParticles(burst, 1, false, 1);
     // The camera's right and up in the world: the rows of the view's rotation.
-    _DrawParticleVertices(viewProjection_, {view_.at(0, 0), view_.at(0, 1), view_.at(0, 2)},
+    _drawParticleVertices(viewProjection_, {view_.at(0, 0), view_.at(0, 1), view_.at(0, 2)},
                           {view_.at(1, 0), view_.at(1, 1), view_.at(1, 2)}, true);
 }
 
-void GlRenderer::_DrawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha) {
+void GlRenderer::_drawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha) {
     const float pixelsPerUnit = kUiUnitsPerUnit * std::abs(frame.scale.y);
     if (pixelsPerUnit <= 0) return;
     const Vec2 centre = frame.ToScreen(frame.rect.center());
     particleVertices_.clear();
-    _AppendParticles({{centre.x, centre.y, 0}, effect.def(), effect.playSeconds(), effect.key()},
+    _appendParticles({{centre.x, centre.y, 0}, effect.def(), effect.playSeconds(), effect.key()},
                      pixelsPerUnit, true, alpha);
     if (particleVertices_.empty()) return;
-    _FlushUi();
-    _DrawParticleVertices(Mat4::Ortho(screen_.x, screen_.y), {1, 0, 0}, {0, 1, 0}, false);
-    _RestoreUiState();
+    _flushUi();
+    _drawParticleVertices(Mat4::Ortho(screen_.x, screen_.y), {1, 0, 0}, {0, 1, 0}, false);
+    _restoreUiState();
 }
 
-void GlRenderer::_AppendParticles(const Burst& burst, float unitScale, bool flat, float alpha) {
+void GlRenderer::_appendParticles(const Burst& burst, float unitScale, bool flat, float alpha) {
     const ParticleEffectDef& def = burst.def;
     const float t = burst.seconds;
     const float life = std::max(def.durationSeconds, 1e-3f);
@@ -91,7 +91,7 @@ void GlRenderer::_AppendParticles(const Burst& burst, float unitScale, bool flat
     }
 }
 
-void GlRenderer::_DrawParticleVertices(const Mat4& viewProjection, Vec3 right, Vec3 up, bool depthTest) {
+void GlRenderer::_drawParticleVertices(const Mat4& viewProjection, Vec3 right, Vec3 up, bool depthTest) {
     if (particleVertices_.empty()) return;
     if (depthTest)
         glEnable(GL_DEPTH_TEST);

@@ -6,7 +6,7 @@
 
 #include "app/gl_renderer.h"
 #include "app/ui_texture_cache.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace plovane {
 
@@ -16,7 +16,7 @@ bool IsMapScene(const std::string& name) {
 }
 }  // namespace
 
-void GlRenderer::_DrawSceneFade(const Scene& active, Vec2 screen) {
+void GlRenderer::_drawSceneFade(const Scene& active, Vec2 screen) {
     if (&active != fadeScene_ || active.name() != fadeSceneName_) {
         // From one map scene to another (or the same one again): fade in; into the first map, no.
         if (IsMapScene(fadeSceneName_) && IsMapScene(active.name())) fadeFramesLeft_ = kFadeFrames;
@@ -26,10 +26,10 @@ void GlRenderer::_DrawSceneFade(const Scene& active, Vec2 screen) {
     if (fadeFramesLeft_ <= 0) return;
     const float alpha = 0.85f * float(fadeFramesLeft_) / float(kFadeFrames);
     --fadeFramesLeft_;
-    _BeginUi(screen);
+    _beginUi(screen);
     const Color dusk{0.106f * alpha, 0.133f * alpha, 0.2f * alpha, alpha};  // premultiplied
-    _Quad(textures_->White().id, {0, 0}, screen, {0, 1}, {1, 0}, dusk);
-    _EndUi();
+    _quad(textures_->White().id, {0, 0}, screen, {0, 1}, {1, 0}, dusk);
+    _endUi();
 }
 
 }  // namespace plovane

@@ -16,12 +16,12 @@
 #include <cmath>
 
 #include "app/gl_renderer.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/model_view.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/model_view.h"
 
 namespace plovane {
 
@@ -42,45 +42,45 @@ Mat4 LookView(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
 }
 }  // namespace
 
-void GlRenderer::_CollectModelViewTargets(const Scene& active, const Scene& persistent) {
+void GlRenderer::_collectModelViewTargets(const Scene& active, const Scene& persistent) {
     modelViewTargets_.clear();
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         const Node& node = canvas->node();
-        if (node.scene() == &active || node.scene() == &persistent) _CollectModelViewTargets(node);
+        if (node.scene() == &active || node.scene() == &persistent) _collectModelViewTargets(node);
     }
 }
 
-void GlRenderer::_CollectModelViewTargets(const Node& node) {
+void GlRenderer::_collectModelViewTargets(const Node& node) {
     // Inactive nodes too: a shop that is closed still owns its model, which stays out of the world.
     for (auto& component : node.components())
         if (auto* view = dynamic_cast<const ModelView*>(component.get()))
             if (const Node* target = view->targetOrNull()) modelViewTargets_.push_back(target);
-    for (auto& child : node.children()) _CollectModelViewTargets(*child);
+    for (auto& child : node.children()) _collectModelViewTargets(*child);
 }
 
-bool GlRenderer::_IsModelViewTarget(const Node& node) const {
+bool GlRenderer::_isModelViewTarget(const Node& node) const {
     return std::find(modelViewTargets_.begin(), modelViewTargets_.end(), &node) != modelViewTargets_.end();
 }
 
-void GlRenderer::_ParentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose) {
+void GlRenderer::_parentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose) {
     const Node* parent = node.parent();
     if (!parent) {
         parentWorld = Mat4{};
         pose = nullptr;
         return;
     }
-    _ParentWorldAndPose(*parent, parentWorld, pose);
-    parentWorld = _DrawnWorld(*parent, parentWorld, pose);
+    _parentWorldAndPose(*parent, parentWorld, pose);
+    parentWorld = _drawnWorld(*parent, parentWorld, pose);
 }
 
-void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
+void GlRenderer::_drawModelView(const ModelView& view, const UiFrame& frame) {
     const Node* target = view.targetOrNull();
     if (!target || !target->activeInHierarchy()) return;
     const Rect rect = frame.ScreenRect();
     int scissor[4];
-    if (rect.width < 1 || rect.height < 1 || !_ClipBox(rect, scissor)) return;
+    if (rect.width < 1 || rect.height < 1 || !_clipBox(rect, scissor)) return;
 
-    _FlushUi();
+    _flushUi();
     const bool hadCamera = haveCamera_;
     const Mat4 mainView = view_, mainViewProjection = viewProjection_;
     const Vec3 sun = toLight_;
@@ -90,9 +90,9 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
     bursts_.clear();
     Mat4 parentWorld;
     const Animator* pose = nullptr;
-    _ParentWorldAndPose(*target, parentWorld, pose);
+    _parentWorldAndPose(*target, parentWorld, pose);
     cullToView_ = false;
-    _CollectSolids(*target, parentWorld, -1, pose, false);
+    _collectSolids(*target, parentWorld, -1, pose, false);
     cullToView_ = true;
     players_.clear();  // nothing to cast a shadow on
 
@@ -146,10 +146,10 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
         glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        _DrawCollected();
+        _drawCollected();
 
         glViewport(0, 0, GLsizei(screen_.x), GLsizei(screen_.y));
-        _ApplyUiClip();
+        _applyUiClip();
     }
 
     solids_.clear();
@@ -157,7 +157,7 @@ void GlRenderer::_DrawModelView(const ModelView& view, const UiFrame& frame) {
     haveCamera_ = hadCamera;
     view_ = mainView, viewProjection_ = mainViewProjection, toLight_ = sun;
     tanHalfFovY_ = mainTanY, tanHalfFovX_ = mainTanX, near_ = mainNear, far_ = mainFar;
-    _RestoreUiState();
+    _restoreUiState();
 }
 
 }  // namespace plovane

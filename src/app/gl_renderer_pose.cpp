@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "app/gl_renderer.h"
-#include "platform/animator.h"
-#include "platform/mesh_renderer.h"
-#include "platform/node.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/node.h"
 
 namespace plovane {
 
@@ -126,7 +126,7 @@ Vec3 HingeOf(const Node& lid) {
 }
 }  // namespace
 
-Mat4 GlRenderer::_PoseOffset(const Animator& animator, const Node& node, bool modelRoot) {
+Mat4 GlRenderer::_poseOffset(const Animator& animator, const Node& node, bool modelRoot) {
     const std::string& state = animator.state();
     const float t = animator.stateSeconds();
     if (modelRoot) {

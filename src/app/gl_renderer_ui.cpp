@@ -5,18 +5,18 @@
 #include <cmath>
 
 #include "app/gl_renderer.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/image.h"
-#include "platform/localization.h"
-#include "platform/model_view.h"
-#include "platform/node.h"
-#include "platform/particle_effect.h"
-#include "platform/scene.h"
-#include "platform/scroll_view.h"
-#include "platform/text.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/node.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/scene/scene.h"
+#include "platform/services/localization.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/model_view.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 
@@ -57,7 +57,7 @@ float RasterScale(float nodeScale) {
 }
 }  // namespace
 
-void GlRenderer::_BeginUi(Vec2 screenPixels) {
+void GlRenderer::_beginUi(Vec2 screenPixels) {
     uiVertices_.clear();
     uiTexture_ = 0;
     uiDepthTest_ = false;
@@ -65,10 +65,10 @@ void GlRenderer::_BeginUi(Vec2 screenPixels) {
     uiPendingClips_.clear();
     uiClipOn_ = false;
     glDisable(GL_SCISSOR_TEST);
-    _RestoreUiState();
+    _restoreUiState();
 }
 
-void GlRenderer::_RestoreUiState() {
+void GlRenderer::_restoreUiState() {
     if (uiDepthTest_)
         glEnable(GL_DEPTH_TEST);
     else
@@ -84,26 +84,26 @@ void GlRenderer::_RestoreUiState() {
     glUniformMatrix4fv(glGetUniformLocation(uiProgram_, "uMatrix"), 1, GL_FALSE, uiMatrix_.m);
 }
 
-void GlRenderer::_EndUi() {
-    _FlushUi();
-    _SetUiClip(false, {});
+void GlRenderer::_endUi() {
+    _flushUi();
+    _setUiClip(false, {});
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 
-bool GlRenderer::_ClipBox(Rect r, int box[4]) const {
+bool GlRenderer::_clipBox(Rect r, int box[4]) const {
     return PixelBox(uiClipOn_ ? Intersection(r, uiClip_) : r, box);
 }
 
-void GlRenderer::_SetUiClip(bool on, Rect clip) {
+void GlRenderer::_setUiClip(bool on, Rect clip) {
     if (on == uiClipOn_ && (!on || clip == uiClip_)) return;
-    _FlushUi();
+    _flushUi();
     uiClipOn_ = on;
     uiClip_ = clip;
-    _ApplyUiClip();
+    _applyUiClip();
 }
 
-void GlRenderer::_ApplyUiClip() {
+void GlRenderer::_applyUiClip() {
     int box[4];
     if (!uiClipOn_ || !PixelBox(uiClip_, box)) {
         glDisable(GL_SCISSOR_TEST);
@@ -113,8 +113,8 @@ void GlRenderer::_ApplyUiClip() {
     glScissor(box[0], box[1], box[2], box[3]);
 }
 
-void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
-    _BeginUi(screenPixels);
+void GlRenderer::_drawUi(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
+    _beginUi(screenPixels);
     const Mat4 screenMatrix = uiMatrix_;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         const Node& node = canvas->node();
@@ -134,7 +134,7 @@ void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 scre
             depthTest = true;
         }
         if (depthTest != uiDepthTest_ || !(std::equal(matrix.m, matrix.m + 16, uiMatrix_.m))) {
-            _FlushUi();
+            _flushUi();
             uiDepthTest_ = depthTest;
             uiMatrix_ = matrix;
             if (depthTest)
@@ -145,12 +145,12 @@ void GlRenderer::_DrawUi(const Scene& active, const Scene& persistent, Vec2 scre
         }
         uiPixelsPerPlaneUnit_ = pixelsPerPlaneUnit;
         uiCanvasPixelsPerUnit_ = pixelsPerPlaneUnit * std::abs(frame.scale.y);
-        _DrawUiNode(node, frame, 1);
+        _drawUiNode(node, frame, 1);
     }
-    _EndUi();
+    _endUi();
 }
 
-void GlRenderer::_DrawUiNode(const Node& node, const UiFrame& frame, float alpha) {
+void GlRenderer::_drawUiNode(const Node& node, const UiFrame& frame, float alpha) {
     for (auto& component : node.components())
         if (auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->enabled())
             alpha *= group->alpha();
@@ -164,24 +164,24 @@ void GlRenderer::_DrawUiNode(const Node& node, const UiFrame& frame, float alpha
         if (pending.content != &node) continue;
         Rect clip = wasClipped ? Intersection(pending.viewport, outerClip) : pending.viewport;
         if (int box[4]; !PixelBox(clip, box)) return;  // all of it outside
-        _SetUiClip(true, clip);
+        _setUiClip(true, clip);
         clips = true;
         break;
     }
     const size_t pendingCount = uiPendingClips_.size();
 
-    _DrawImage(node, frame, alpha);
+    _drawImage(node, frame, alpha);
     const bool onScreen = !uiDepthTest_;  // world-space canvases neither clip nor frame models
     for (auto& component : node.components()) {
         const Component* c = component.get();
         if (!onScreen || !c->enabled()) continue;
         if (auto* effect = dynamic_cast<const ParticleEffect*>(c)) {
-            if (effect->isPlaying()) _DrawUiParticles(*effect, frame, alpha);
+            if (effect->isPlaying()) _drawUiParticles(*effect, frame, alpha);
         } else if (auto* view = dynamic_cast<const ModelView*>(c)) {
-            _DrawModelView(*view, frame);
+            _drawModelView(*view, frame);
         }
     }
-    _DrawText(node, frame, alpha);
+    _drawText(node, frame, alpha);
     // A scroll view clips whether or not it takes drags at the moment.
     if (const ScrollView* scroll = node.GetComponent<ScrollView>(); scroll && onScreen) {
         const Node* content = scroll->contentOrNull();
@@ -193,19 +193,19 @@ void GlRenderer::_DrawUiNode(const Node& node, const UiFrame& frame, float alpha
     for (auto& child : node.children()) {
         if (!child->activeSelf()) continue;
         if (auto* canvas = child->GetComponent<Canvas>(); canvas && !canvas->enabled()) continue;
-        _DrawUiNode(*child, UiRect::ChildFrame(frame, *child), alpha);
+        _drawUiNode(*child, UiRect::ChildFrame(frame, *child), alpha);
     }
     uiPendingClips_.resize(pendingCount);
-    if (clips) _SetUiClip(wasClipped, outerClip);
+    if (clips) _setUiClip(wasClipped, outerClip);
 }
 
-float GlRenderer::_RasterPixelsPerUnit(const UiFrame& frame) const {
+float GlRenderer::_rasterPixelsPerUnit(const UiFrame& frame) const {
     float actual = uiPixelsPerPlaneUnit_ * std::abs(frame.scale.y);
     if (uiCanvasPixelsPerUnit_ <= 0) return actual;
     return uiCanvasPixelsPerUnit_ * RasterScale(actual / uiCanvasPixelsPerUnit_);
 }
 
-void GlRenderer::_DrawImage(const Node& node, const UiFrame& frame, float alpha) {
+void GlRenderer::_drawImage(const Node& node, const UiFrame& frame, float alpha) {
     const Image* image = node.GetComponent<Image>();
     if (!image || !image->enabled() || image->fillAmount() <= 0) return;
     Color tint = image->color();
@@ -218,7 +218,7 @@ void GlRenderer::_DrawImage(const Node& node, const UiFrame& frame, float alpha)
 
     unsigned texture = textures_->White().id;
     if (!image->sprite().empty()) {
-        float ppu = _RasterPixelsPerUnit(frame);
+        float ppu = _rasterPixelsPerUnit(frame);
         int w = std::max(1, int(std::lround(std::abs(r.width) * ppu)));
         int h = std::max(1, int(std::lround(std::abs(r.height) * ppu)));
         if (const UiTexture* t = textures_->SpriteOrNull(image->sprite(), w, h)) texture = t->id;
@@ -226,10 +226,10 @@ void GlRenderer::_DrawImage(const Node& node, const UiFrame& frame, float alpha)
     float fill = image->fillAmount();
     Vec2 p0 = frame.ToScreen(r.min());
     Vec2 p1 = frame.ToScreen({r.x + r.width * fill, r.y + r.height});
-    _Quad(texture, p0, p1, {0, 1}, {fill, 0}, Premultiplied(tint));
+    _quad(texture, p0, p1, {0, 1}, {fill, 0}, Premultiplied(tint));
 }
 
-void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) {
+void GlRenderer::_drawText(const Node& node, const UiFrame& frame, float alpha) {
     const Text* text = node.GetComponent<Text>();
     if (!text || !text->enabled()) return;
     // A localised label shows its key's text in the current language; code-set texts have no key.
@@ -239,7 +239,7 @@ void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) 
     tint.a *= alpha;
     if (tint.a <= kInvisibleAlpha || frame.scale.x == 0 || frame.scale.y == 0) return;
     const Rect r = frame.rect;
-    float ppu = _RasterPixelsPerUnit(frame);
+    float ppu = _rasterPixelsPerUnit(frame);
     int pixelSize = int(std::lround(text->fontSize() * ppu));
     if (pixelSize < 1) return;
     int wrapWidth = int(std::lround(std::abs(r.width) * ppu));
@@ -266,16 +266,16 @@ void GlRenderer::_DrawText(const Node& node, const UiFrame& frame, float alpha) 
     if (!uiDepthTest_ && luminance > 0.6f) {
         const float o = std::max(1.0f, std::round(float(pixelSize) / 20));
         const Color rim = Premultiplied({0.09f, 0.12f, 0.2f, 0.55f * tint.a});
-        for (Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}, Vec2{-o, -o}, Vec2{o, -o}, Vec2{-o, o},
-                       Vec2{o, o}})
-            _Quad(t->id, p0 + d, p1 + d, {0, 1}, {1, 0}, rim);
+        for (Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}, Vec2{-o, -o}, Vec2{o, -o},
+                       Vec2{-o, o}, Vec2{o, o}})
+            _quad(t->id, p0 + d, p1 + d, {0, 1}, {1, 0}, rim);
     }
-    _Quad(t->id, p0, p1, {0, 1}, {1, 0}, Premultiplied(tint));
+    _quad(t->id, p0, p1, {0, 1}, {1, 0}, Premultiplied(tint));
 }
 
-void GlRenderer::_Quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
+void GlRenderer::_quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
     if (texture != uiTexture_) {
-        _FlushUi();
+        _flushUi();
         uiTexture_ = texture;
     }
     UiVertex a{p0.x, p0.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
@@ -285,7 +285,7 @@ void GlRenderer::_Quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, C
     uiVertices_.insert(uiVertices_.end(), {a, b, d, a, d, e});
 }
 
-void GlRenderer::_FlushUi() {
+void GlRenderer::_flushUi() {
     if (uiVertices_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, uiTexture_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),

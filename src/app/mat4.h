@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 

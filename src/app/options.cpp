@@ -37,9 +37,9 @@ const FlagOption kFlags[] = {
     {"--autoplay", &Options::autoplay}, {"--events", &Options::events},
     {"--help", &Options::help},         {"--version", &Options::version},
 };
-const char* const kValueOptions[] = {"--levels",   "--seconds", "--seed",       "--data-dir",
-                                     "--settings", "--content", "--screenshot", "--at",
-                                     "--stage"};  // --stage: the front end's block
+const char* const kValueOptions[] = {
+    "--levels",  "--seconds",    "--seed", "--data-dir", "--settings",
+    "--content", "--screenshot", "--at",   "--stage"};  // --stage: the front end's block
 
 const FlagOption* FindFlagOrNull(const std::string& name) {
     for (const FlagOption& flag : kFlags) {
@@ -78,7 +78,8 @@ const char* ApplyValue(Options& options, const std::string& name, const std::str
     } else if (name == "--screenshot") {
         options.screenshotFile = value;
     } else if (name == "--stage") {  // the front end's block: screenshots of screens the autopilot skips
-        if (!StagePilot::IsStage(value)) return "expects settings, settings-off, failure, rewarded-ad, shop, shop-stair or shop-draw";
+        if (!StagePilot::IsStage(value))
+            return "expects settings, settings-off, failure, rewarded-ad, shop, shop-stair or shop-draw";
         options.stage = value;
     }
     return nullptr;

@@ -1,17 +1,20 @@
 #include "app/pointer_tapper.h"
 
-#include "platform/button.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 
-bool IsActiveNode(Node* node) { return node && node->activeInHierarchy(); }
+bool IsActiveNode(Node* node) {
+    return node && node->activeInHierarchy();
+}
 
 Node* ActiveButtonIn(Node* root) {
     if (!IsActiveNode(root)) return nullptr;
-    if (auto* b = root->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable()) return root;
+    if (auto* b = root->GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable())
+        return root;
     for (auto& c : root->children())
         if (Node* found = ActiveButtonIn(c.get())) return found;
     return nullptr;

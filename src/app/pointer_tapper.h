@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 
@@ -18,7 +18,7 @@ bool IsActiveNode(Node* node);
 Node* ActiveButtonIn(Node* root);
 
 class PointerTapper {
-public:
+  public:
     static constexpr int kFramesBetweenTaps = 6;
 
     explicit PointerTapper(Engine& engine) : engine_(engine) {}
@@ -29,7 +29,7 @@ public:
     /// tap it does nothing but still answers true, so a button is not pressed twice in a row.
     bool Tap(Node* button);
 
-private:
+  private:
     Engine& engine_;
     std::optional<Vec2> releaseAt_;
     int64_t lastTapFrame_ = -100;

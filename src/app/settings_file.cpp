@@ -11,7 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/json_text.h"
+#include "platform/core/json_text.h"
 
 namespace plovane {
 
@@ -151,8 +151,9 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
         // of a double) by its key.
         const std::string key =
             failure.byte == 0 && !failure.topKey.empty() ? "key '" + failure.topKey + "': " : "";
-        const std::string place =
-            failure.byte > 0 ? PlaceOf(text, failure.byte - 1) + " (byte " + std::to_string(failure.byte) + "): " : "";
+        const std::string place = failure.byte > 0 ? PlaceOf(text, failure.byte - 1) + " (byte " +
+                                                         std::to_string(failure.byte) + "): "
+                                                   : "";
         return fail(key + place + failure.reason);
     }
     const nlohmann::json& root = *parsed;

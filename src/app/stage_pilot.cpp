@@ -1,16 +1,15 @@
 #include "app/stage_pilot.h"
 
 #include "app/pointer_tapper.h"
-
-#include "platform/ad_overlay.h"
-#include "platform/button.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/toggle.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/local_data.h"
 #include "rewards/skin_controller.h"
+#include "sandbox/ad_overlay.h"
 
 namespace plovane {
 
@@ -20,8 +19,8 @@ constexpr double kPanelSettleSeconds = 1.2;  // the failure panel's buttons appe
 }  // namespace
 
 bool StagePilot::IsStage(const std::string& name) {
-    return name == "settings" || name == "settings-off" || name == "failure" || name == "rewarded-ad" || name == "shop" ||
-           name == "shop-stair" || name == "shop-draw";
+    return name == "settings" || name == "settings-off" || name == "failure" || name == "rewarded-ad" ||
+           name == "shop" || name == "shop-stair" || name == "shop-draw";
 }
 
 void StagePilot::BeforeFrame() {
@@ -32,7 +31,7 @@ void StagePilot::BeforeFrame() {
     const double now = engine_.time().unscaledTime();
 
     if (stage_.starts_with("shop")) {
-        _Shop(*canvas, now);
+        _shop(*canvas, now);
         return;
     }
     if (stage_.starts_with("settings")) {
@@ -69,7 +68,8 @@ void StagePilot::BeforeFrame() {
             return;
         }
         if (failedAt_ < 0) failedAt_ = now;
-        if (now - failedAt_ >= kPanelSettleSeconds) tapper_.Tap(ActiveButtonIn(fail->FindOrNull("Button/SkipBtn")));
+        if (now - failedAt_ >= kPanelSettleSeconds)
+            tapper_.Tap(ActiveButtonIn(fail->FindOrNull("Button/SkipBtn")));
         return;
     }
     if (Node* tip = canvas->FindOrNull("Tip"))
@@ -78,14 +78,15 @@ void StagePilot::BeforeFrame() {
     if (Node* start = canvas->FindOrNull("GamePlay/StartBtn"); IsActiveNode(start)) tapper_.Tap(start);
 }
 
-void StagePilot::_Shop(Node& canvas, double now) {
+void StagePilot::_shop(Node& canvas, double now) {
     if (AdOverlay::isShowing()) {  // the coin gift's advertisement: watch it, then close it
         if (AdOverlay::closeButtonShown() && !AdOverlay::autoClose()) AdOverlay::Close();
         return;
     }
     Node* plane = canvas.FindOrNull("SkinShop/Plane");
     if (!IsActiveNode(plane)) {
-        if (IsActiveNode(canvas.FindOrNull("GamePlay/StartBtn"))) tapper_.Tap(canvas.FindOrNull("GamePlay/ShopBtn"));
+        if (IsActiveNode(canvas.FindOrNull("GamePlay/StartBtn")))
+            tapper_.Tap(canvas.FindOrNull("GamePlay/ShopBtn"));
         waitUntil_ = now + 1.2;  // the lists slide in
         return;
     }

@@ -25,7 +25,8 @@ class StagePilot {
     /// True for the names above.
     static bool IsStage(const std::string& name);
 
-    StagePilot(Engine& engine, std::string stage) : engine_(engine), tapper_(engine), stage_(std::move(stage)) {}
+    StagePilot(Engine& engine, std::string stage)
+        : engine_(engine), tapper_(engine), stage_(std::move(stage)) {}
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
@@ -34,12 +35,12 @@ class StagePilot {
     Engine& engine_;
     PointerTapper tapper_;
     std::string stage_;
-    bool done_ = false;     // the stage is reached: nothing more to do
-    double failedAt_ = -1;  // unscaled seconds when the failure panel was first seen
+    bool done_ = false;           // the stage is reached: nothing more to do
+    double failedAt_ = -1;        // unscaled seconds when the failure panel was first seen
     double settingsOpenAt_ = -1;  // unscaled seconds when the settings panel was first seen
-    double waitUntil_ = 0;  // unscaled seconds: the next tap in the shop waits for this
+    double waitUntil_ = 0;        // unscaled seconds: the next tap in the shop waits for this
 
-    void _Shop(Node& canvas, double now);
+    void _shop(Node& canvas, double now);
 };
 
 }  // namespace plovane

@@ -98,7 +98,7 @@ TextRasterizer::~TextRasterizer() {
     if (ttfStarted_) TTF_Quit();
 }
 
-TextRasterizer::SizedFonts& TextRasterizer::_FontsAt(int pixelSize) {
+TextRasterizer::SizedFonts& TextRasterizer::_fontsAt(int pixelSize) {
     auto [it, added] = sized_.try_emplace(pixelSize);
     if (added) {
         it->second.latin = TTF_OpenFont(latinPath_.c_str(), pixelSize);
@@ -111,7 +111,7 @@ bool TextRasterizer::Rasterise(const std::string& text, int pixelSize, int wrapW
                                CoverageBitmap& out) {
     out = {};
     if (text.empty() || !hasFonts() || pixelSize < 1) return false;
-    SizedFonts& fonts = _FontsAt(std::min(pixelSize, 1024));
+    SizedFonts& fonts = _fontsAt(std::min(pixelSize, 1024));
     if (!fonts.latin) return false;
     const std::u32string cps = DecodeUtf8(text);
 

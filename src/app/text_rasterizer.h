@@ -38,7 +38,7 @@ class TextRasterizer {
         TTF_Font* latin = nullptr;
         TTF_Font* cjk = nullptr;  // may be null when the fallback font is missing
     };
-    SizedFonts& _FontsAt(int pixelSize);
+    SizedFonts& _fontsAt(int pixelSize);
 
     std::string latinPath_;
     std::string cjkPath_;

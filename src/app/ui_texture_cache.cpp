@@ -35,7 +35,7 @@ void DropUnused(Map& entries, int64_t frame, int keepFrames) {
 }
 }  // namespace
 
-UiTexture UiTextureCache::_Upload(const uint8_t* pixels, int width, int height, bool coverageOnly) {
+UiTexture UiTextureCache::_upload(const uint8_t* pixels, int width, int height, bool coverageOnly) {
     UiTexture t{0, width, height};
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
@@ -76,7 +76,7 @@ UiTextureCache::~UiTextureCache() {
 UiTexture UiTextureCache::White() {
     if (!white_.id) {
         const uint8_t white[4] = {255, 255, 255, 255};
-        white_ = _Upload(white, 1, 1, false);
+        white_ = _upload(white, 1, 1, false);
     }
     return white_;
 }
@@ -112,7 +112,7 @@ const UiTexture* UiTextureCache::SpriteOrNull(const std::string& sprite, int wid
         found = svgs_.emplace(sprite, std::move(svg)).first;
     }
     if (!found->second) return nullptr;
-    Entry entry{_RasteriseSvg(*found->second, width, height), frame_};
+    Entry entry{_rasteriseSvg(*found->second, width, height), frame_};
     return &sprites_.emplace(key, entry).first->second.texture;
 }
 
@@ -125,14 +125,14 @@ const UiTexture* UiTextureCache::TextOrNull(const std::string& text, int pixelSi
     }
     CoverageBitmap bitmap;
     if (!text_.Rasterise(text, pixelSize, wrapWidth, align, bitmap)) return nullptr;
-    Entry entry{_Upload(bitmap.pixels.data(), bitmap.width, bitmap.height, true), frame_};
+    Entry entry{_upload(bitmap.pixels.data(), bitmap.width, bitmap.height, true), frame_};
     return &texts_.emplace(key, entry).first->second.texture;
 }
 
-UiTexture UiTextureCache::_RasteriseSvg(Svg& svg, int width, int height) {
+UiTexture UiTextureCache::_rasteriseSvg(Svg& svg, int width, int height) {
     std::vector<uint8_t> rgba;
     svg.picture->Render(width, height, rgba);  // a failed drawing is reported and shows what it drew
-    return _Upload(rgba.data(), width, height, false);
+    return _upload(rgba.data(), width, height, false);
 }
 
 }  // namespace plovane

@@ -48,10 +48,10 @@ class UiTextureCache {
         int64_t lastUsed = 0;  // frame number
     };
     struct Svg;
-    UiTexture _RasteriseSvg(Svg& svg, int width, int height);
+    UiTexture _rasteriseSvg(Svg& svg, int width, int height);
     /// A new texture from rows top first: RGBA premultiplied, or one coverage byte per pixel that
     /// samples as premultiplied white.
-    static UiTexture _Upload(const uint8_t* pixels, int width, int height, bool coverageOnly);
+    static UiTexture _upload(const uint8_t* pixels, int width, int height, bool coverageOnly);
 
     std::filesystem::path contentDir_;
     UiTexture white_;

@@ -16,10 +16,10 @@
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "app/window_app.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/ui/canvas.h"
 
 // clang-format off
 EM_JS(void, plovane_page_size, (int* width, int* height), {

@@ -10,12 +10,12 @@
 
 #include "app/audio_out.h"
 #include "app/game_runner.h"
-#include "platform/ad_overlay.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/vibration.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/input.h"
+#include "platform/scene/scene.h"
+#include "platform/services/vibration.h"
+#include "platform/ui/canvas.h"
+#include "sandbox/ad_overlay.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -159,7 +159,7 @@ Vec2 WindowApp::drawableSize() const {
     return {float(w), float(h)};
 }
 
-Vec2 WindowApp::_ToDrawable(float windowX, float windowY) const {
+Vec2 WindowApp::_toDrawable(float windowX, float windowY) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     Vec2 d = drawableSize();
@@ -167,10 +167,10 @@ Vec2 WindowApp::_ToDrawable(float windowX, float windowY) const {
     return {windowX * sx, d.y - windowY * sy};
 }
 
-void WindowApp::_SetHeld(Input& input, bool& source, bool on) {
-    bool was = _Held();
+void WindowApp::_setHeld(Input& input, bool& source, bool on) {
+    bool was = _held();
     source = on;
-    bool is = _Held();
+    bool is = _held();
     if (was == is) return;
     if (AdOverlay::isShowing()) {
         // A click: pressed and released on the close button.
@@ -220,26 +220,26 @@ bool WindowApp::PumpEvents(Input& input) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointer_ = _ToDrawable(float(e.button.x), float(e.button.y));
-                _SetHeld(input, mouseHeld_, e.type == SDL_MOUSEBUTTONDOWN);
+                pointer_ = _toDrawable(float(e.button.x), float(e.button.y));
+                _setHeld(input, mouseHeld_, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointer_ = _ToDrawable(float(e.motion.x), float(e.motion.y));
+                pointer_ = _toDrawable(float(e.motion.x), float(e.motion.y));
                 if (!AdOverlay::isShowing()) input.InjectMove(pointer_);
                 break;
             case SDL_FINGERDOWN:
                 if (fingerHeld_) break;  // a second finger does nothing
                 finger_ = int64_t(e.tfinger.fingerId);
                 pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
-                _SetHeld(input, fingerHeld_, true);
+                _setHeld(input, fingerHeld_, true);
                 break;
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 if (!fingerHeld_ || int64_t(e.tfinger.fingerId) != finger_) break;
                 pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
                 if (e.type == SDL_FINGERUP)
-                    _SetHeld(input, fingerHeld_, false);
+                    _setHeld(input, fingerHeld_, false);
                 else if (!AdOverlay::isShowing())
                     input.InjectMove(pointer_);
                 break;
@@ -247,7 +247,7 @@ bool WindowApp::PumpEvents(Input& input) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.keysym.sym != SDLK_SPACE || e.key.repeat) break;
-                _SetHeld(input, spaceHeld_, e.type == SDL_KEYDOWN);
+                _setHeld(input, spaceHeld_, e.type == SDL_KEYDOWN);
                 break;
             default:
                 break;

@@ -17,7 +17,7 @@
 
 #include "app/gl_renderer.h"
 #include "app/options.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 struct SDL_Window;
 
@@ -63,9 +63,9 @@ class WindowApp {
     int Run(GameRunner& runner, const Options& options);
 
   private:
-    Vec2 _ToDrawable(float windowX, float windowY) const;
-    bool _Held() const { return mouseHeld_ || fingerHeld_ || spaceHeld_; }
-    void _SetHeld(Input& input, bool& source, bool on);
+    Vec2 _toDrawable(float windowX, float windowY) const;
+    bool _held() const { return mouseHeld_ || fingerHeld_ || spaceHeld_; }
+    void _setHeld(Input& input, bool& source, bool on);
 
     std::filesystem::path contentDir_;
     SDL_Window* window_ = nullptr;

@@ -6,9 +6,9 @@
 
 #include "content/content_reader.h"
 #include "content/game_component_readers.h"
-#include "platform/json_text.h"
-#include "platform/node.h"
-#include "platform/scene_manager.h"
+#include "platform/core/json_text.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
 
 namespace plovane {
 
@@ -34,15 +34,15 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
                                                      std::string* error,
                                                      const ContentRequirements& requirements) {
     std::unique_ptr<ContentLibrary> library(new ContentLibrary(contentDir));
-    library->_ReadSceneList();
-    library->_ReadTemplates();
-    library->_Check(requirements);
+    library->_readSceneList();
+    library->_readTemplates();
+    library->_check(requirements);
     if (library->errors_.empty()) return library;
     if (error) *error = JoinContentErrors(library->errors_);
     return nullptr;
 }
 
-ContentLibrary::ContentFile* ContentLibrary::_Read(const std::string& relative, const std::string& from,
+ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, const std::string& from,
                                                    const std::string& pointer) {
     std::filesystem::path path = std::filesystem::path(relative).lexically_normal();
     if (relative.empty() || path.is_absolute() || path.begin()->string() == "..") {
@@ -80,9 +80,9 @@ ContentLibrary::ContentFile* ContentLibrary::_Read(const std::string& relative, 
     return raw;
 }
 
-void ContentLibrary::_ReadSceneList() {
+void ContentLibrary::_readSceneList() {
     std::string listName = (dir_ / kSceneList).string();
-    ContentFile* list = _Read(kSceneList, listName, "/");
+    ContentFile* list = _read(kSceneList, listName, "/");
     if (!list) return;
     ContentReader r(list->json, list->display, "", errors_);
     if (!r.Has("scenes")) r.Error("scenes", "missing");
@@ -109,10 +109,10 @@ void ContentLibrary::_ReadSceneList() {
         }
         std::vector<const ContentFile*> including;
         for (auto& [path, at] : files) {
-            ContentFile* part = _Read(path, list->display, at);
+            ContentFile* part = _read(path, list->display, at);
             entry.ownFile = part ? part->display : (dir_ / path).string();
             if (part)
-                _AddPart(entry, *part, including);
+                _addPart(entry, *part, including);
             else
                 entry.complete = false;
         }
@@ -121,7 +121,7 @@ void ContentLibrary::_ReadSceneList() {
     r.Finish();
 }
 
-void ContentLibrary::_ReadSceneHeader(ContentFile& file) {
+void ContentLibrary::_readSceneHeader(ContentFile& file) {
     if (file.headerRead) return;
     file.headerRead = true;
     ContentReader r(file.json, file.display, "", errors_);
@@ -146,13 +146,14 @@ void ContentLibrary::_ReadSceneHeader(ContentFile& file) {
     r.Finish();
 }
 
-void ContentLibrary::_AddPart(SceneEntry& scene, ContentFile& file,
+void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file,
                               std::vector<const ContentFile*>& including) {
-    _ReadSceneHeader(file);
-    if (!file.courseValid) scene.complete = false;  // its faults are reported; missing nodes would repeat them
+    _readSceneHeader(file);
+    if (!file.courseValid)
+        scene.complete = false;  // its faults are reported; missing nodes would repeat them
     including.push_back(&file);
     for (auto& [path, at] : file.includes) {
-        ContentFile* included = _Read(path, file.display, at);
+        ContentFile* included = _read(path, file.display, at);
         if (!included) {
             scene.complete = false;
             continue;
@@ -163,7 +164,7 @@ void ContentLibrary::_AddPart(SceneEntry& scene, ContentFile& file,
             errors_.push_back(
                 {file.display, at, "'" + path + "' is already part of scene '" + scene.name + "'"});
         } else {
-            _AddPart(scene, *included, including);
+            _addPart(scene, *included, including);
         }
     }
     including.pop_back();
@@ -178,7 +179,7 @@ void ContentLibrary::_AddPart(SceneEntry& scene, ContentFile& file,
     if (file.gravity) scene.gravity = file.gravity;
 }
 
-void ContentLibrary::_ReadTemplates() {
+void ContentLibrary::_readTemplates() {
     std::filesystem::path root = dir_ / kTemplateDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) return;
@@ -190,18 +191,18 @@ void ContentLibrary::_ReadTemplates() {
     for (const std::filesystem::path& path : found) {
         std::filesystem::path relative = path.lexically_relative(dir_);
         std::string name = path.lexically_relative(root).replace_extension().generic_string();
-        if (ContentFile* file = _Read(relative.generic_string(), path.string(), "/"))
+        if (ContentFile* file = _read(relative.generic_string(), path.string(), "/"))
             templates_[name] = {&file->json, file->display};
     }
 }
 
-void ContentLibrary::_RecordOrigin(const Node& node, const NodeBuilder::Origin& origin,
+void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& origin,
                                    std::unordered_map<const Node*, NodeBuilder::Origin>& origins) {
     origins[&node] = origin;
-    for (auto& child : node.children()) _RecordOrigin(*child, origin, origins);
+    for (auto& child : node.children()) _recordOrigin(*child, origin, origins);
 }
 
-NodeBuilder ContentLibrary::_Builder(std::vector<ContentError>& errors) const {
+NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors) const {
     return NodeBuilder(
         readers_,
         [this](const std::string& name) -> const NodeBuilder::TemplateSource* {
@@ -211,9 +212,9 @@ NodeBuilder ContentLibrary::_Builder(std::vector<ContentError>& errors) const {
         errors);
 }
 
-void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
+void ContentLibrary::_build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
                             std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const {
-    NodeBuilder builder = _Builder(errors);
+    NodeBuilder builder = _builder(errors);
     builder.RecordOriginsIn(origins);
     // The stair skins' unit pieces, for the courses' decorative stairs (their faults are the templates').
     std::vector<std::unique_ptr<Node>> skinPieces;
@@ -222,7 +223,7 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
                                  [](const ContentFile* part) { return part->course && part->courseValid; });
     if (anyCourse) {
         std::vector<ContentError> ignored;
-        NodeBuilder pieces = _Builder(ignored);
+        NodeBuilder pieces = _builder(ignored);
         for (int skin = 0;; ++skin) {
             std::string name = CourseBuilder::kStairSkinTemplatePrefix + std::to_string(skin);
             if (!templates_.count(name)) break;
@@ -235,7 +236,7 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
     for (const ContentFile* part : entry.parts) {
         if (part->course && part->courseValid)
             for (auto& root : CourseBuilder::Build(*part->course, stairSkins)) {
-                if (origins) _RecordOrigin(*root, {part->display, "/course"}, *origins);
+                if (origins) _recordOrigin(*root, {part->display, "/course"}, *origins);
                 scene.AdoptRoot(std::move(root));
             }
         auto nodes = part->json.find("nodes");
@@ -250,7 +251,7 @@ void ContentLibrary::_Build(const SceneEntry& entry, Scene& scene, std::vector<C
     if (entry.gravity) scene.SetGravity(*entry.gravity);
 }
 
-void ContentLibrary::_Check(const ContentRequirements& requirements) {
+void ContentLibrary::_check(const ContentRequirements& requirements) {
     for (const std::string& name : requirements.scenes())
         if (std::none_of(scenes_.begin(), scenes_.end(), [&](const SceneEntry& e) { return e.name == name; }))
             errors_.push_back({(dir_ / kSceneList).string(), "/scenes",
@@ -260,20 +261,20 @@ void ContentLibrary::_Check(const ContentRequirements& requirements) {
             errors_.push_back({(dir_ / kTemplateDir / (name + ".json")).string(), "/",
                                "missing: the game needs the template '" + name + "'"});
     for (auto& [name, source] : templates_) {
-        NodeBuilder builder = _Builder(errors_);
+        NodeBuilder builder = _builder(errors_);
         std::unique_ptr<Node> built = builder.BuildTemplate(name, source.file, "/");
         builder.ResolveReferences();  // the references inside a template lead inside it
     }
     for (const SceneEntry& entry : scenes_) {
         Scene scene(entry.name, 0);
         std::unordered_map<const Node*, NodeBuilder::Origin> origins;
-        _Build(entry, scene, errors_, &origins);
+        _build(entry, scene, errors_, &origins);
         // A file that did not parse has been reported; the nodes it lacks would only repeat that.
-        if (entry.complete) _CheckRequiredNodes(entry, scene, requirements.NodesFor(entry.name), origins);
+        if (entry.complete) _checkRequiredNodes(entry, scene, requirements.NodesFor(entry.name), origins);
     }
 }
 
-void ContentLibrary::_CheckRequiredNodes(
+void ContentLibrary::_checkRequiredNodes(
     const SceneEntry& entry, const Scene& scene, const std::vector<std::string>& paths,
     const std::unordered_map<const Node*, NodeBuilder::Origin>& origins) {
     for (const std::string& path : paths) {
@@ -334,7 +335,7 @@ bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::stri
         return false;
     }
     std::vector<ContentError> errors;
-    _Build(*entry, scene, errors, nullptr);
+    _build(*entry, scene, errors, nullptr);
     if (errors.empty()) return true;
     if (error) *error = JoinContentErrors(errors);
     return false;
@@ -342,7 +343,7 @@ bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::stri
 
 std::unique_ptr<Node> ContentLibrary::BuildTemplate(const std::string& resourceName, std::string* error) {
     std::vector<ContentError> errors;
-    NodeBuilder builder = _Builder(errors);
+    NodeBuilder builder = _builder(errors);
     std::unique_ptr<Node> built = builder.BuildTemplate(resourceName, (dir_ / kTemplateDir).string(), "/");
     builder.ResolveReferences();
     if (errors.empty()) return built;

@@ -23,9 +23,9 @@
 #include "content/content_requirements.h"
 #include "content/course_builder.h"
 #include "content/node_builder.h"
-#include "platform/math.h"
-#include "platform/scene.h"
-#include "platform/scene_source.h"
+#include "platform/core/math.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_source.h"
 
 namespace plovane {
 
@@ -70,9 +70,9 @@ class ContentLibrary : public SceneSource {
     };
     struct SceneEntry {
         std::string name;
-        std::vector<const ContentFile*> parts;  // in build order, includes first
-        std::string ownFile;                    // display name of the last file listed for the scene
-        std::optional<SkyMaterial> sky;         // the last part's that has one
+        std::vector<const ContentFile*> parts;           // in build order, includes first
+        std::string ownFile;                             // display name of the last file listed for the scene
+        std::optional<SkyMaterial> sky;                  // the last part's that has one
         std::optional<std::vector<SkyMaterial>> skyBox;  // likewise
         std::optional<Vec3> gravity;
         bool complete = true;  // every file of the scene could be read and parsed
@@ -81,21 +81,21 @@ class ContentLibrary : public SceneSource {
     explicit ContentLibrary(std::filesystem::path dir);
     /// The parsed file at `relative` (to the content directory); null, with an error at `pointer` of
     /// `from`, when it cannot be read or is outside the directory; null also when it does not parse.
-    ContentFile* _Read(const std::string& relative, const std::string& from, const std::string& pointer);
-    void _ReadSceneList();
-    void _ReadSceneHeader(ContentFile& file);
-    void _AddPart(SceneEntry& scene, ContentFile& file, std::vector<const ContentFile*>& including);
-    void _ReadTemplates();
-    void _Check(const ContentRequirements& requirements);
-    void _CheckRequiredNodes(const SceneEntry& entry, const Scene& scene,
+    ContentFile* _read(const std::string& relative, const std::string& from, const std::string& pointer);
+    void _readSceneList();
+    void _readSceneHeader(ContentFile& file);
+    void _addPart(SceneEntry& scene, ContentFile& file, std::vector<const ContentFile*>& including);
+    void _readTemplates();
+    void _check(const ContentRequirements& requirements);
+    void _checkRequiredNodes(const SceneEntry& entry, const Scene& scene,
                              const std::vector<std::string>& paths,
                              const std::unordered_map<const Node*, NodeBuilder::Origin>& origins);
     /// Builds `entry` into `scene` from the parsed files; errors go to `errors`.
-    void _Build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
+    void _build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
                 std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const;
-    NodeBuilder _Builder(std::vector<ContentError>& errors) const;
+    NodeBuilder _builder(std::vector<ContentError>& errors) const;
     /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
-    static void _RecordOrigin(const Node& node, const NodeBuilder::Origin& origin,
+    static void _recordOrigin(const Node& node, const NodeBuilder::Origin& origin,
                               std::unordered_map<const Node*, NodeBuilder::Origin>& origins);
 
     std::filesystem::path dir_;

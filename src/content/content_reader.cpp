@@ -67,7 +67,7 @@ ContentReader::ContentReader(const nlohmann::json& object, std::string file, std
       node_(node),
       references_(references) {}
 
-const nlohmann::json* ContentReader::_Find(std::string_view key, bool hint) {
+const nlohmann::json* ContentReader::_find(std::string_view key, bool hint) {
     std::vector<std::string>& names = hint ? known_ : ignored_;
     if (!Contains(known_, key) && !Contains(ignored_, key)) names.emplace_back(key);
     if (!object_.is_object()) return nullptr;
@@ -76,20 +76,20 @@ const nlohmann::json* ContentReader::_Find(std::string_view key, bool hint) {
 }
 
 bool ContentReader::Has(std::string_view key) {
-    return _Find(key) != nullptr;
+    return _find(key) != nullptr;
 }
 const nlohmann::json* ContentReader::Raw(std::string_view key) {
-    return _Find(key);
+    return _find(key);
 }
 void ContentReader::Ignore(std::string_view key) {
-    _Find(key, false);
+    _find(key, false);
 }
 
 void ContentReader::Error(std::string_view key, std::string what) {
     errors_.push_back({file_, key.empty() ? pointer_ : PointerOf(key), std::move(what)});
 }
 
-void ContentReader::_WrongType(std::string_view key, const char* expected, const nlohmann::json& got) {
+void ContentReader::_wrongType(std::string_view key, const char* expected, const nlohmann::json& got) {
     Error(key, std::string("expected ") + expected + ", got " + Describe(got));
 }
 
@@ -98,10 +98,10 @@ float ContentReader::Float(std::string_view key, float fallback) {
 }
 
 float ContentReader::Float(std::string_view key, float fallback, float min, float max) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     if (!v->is_number()) {
-        _WrongType(key, "a number", *v);
+        _wrongType(key, "a number", *v);
         return fallback;
     }
     double value = v->get<double>();
@@ -118,10 +118,10 @@ int ContentReader::Int(std::string_view key, int fallback) {
 }
 
 int ContentReader::Int(std::string_view key, int fallback, int min, int max) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     if (!v->is_number_integer()) {
-        _WrongType(key, "an integer", *v);
+        _wrongType(key, "an integer", *v);
         return fallback;
     }
     // Unsigned values above INT64_MAX read as negative here and fail the range check too.
@@ -136,20 +136,20 @@ int ContentReader::Int(std::string_view key, int fallback, int min, int max) {
 }
 
 bool ContentReader::Bool(std::string_view key, bool fallback) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     if (!v->is_boolean()) {
-        _WrongType(key, "true or false", *v);
+        _wrongType(key, "true or false", *v);
         return fallback;
     }
     return v->get<bool>();
 }
 
 std::string ContentReader::String(std::string_view key, std::string fallback) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     if (!v->is_string()) {
-        _WrongType(key, "a string", *v);
+        _wrongType(key, "a string", *v);
         return fallback;
     }
     return v->get<std::string>();
@@ -157,37 +157,38 @@ std::string ContentReader::String(std::string_view key, std::string fallback) {
 
 std::string ContentReader::RequiredString(std::string_view key) {
     if (!object_.is_object() || !object_.contains(key)) {
-        _Find(key);
+        _find(key);
         Error(key, "missing");
         return {};
     }
     std::string value = String(key, {});
-    if (value.empty() && _Find(key)->is_string()) Error(key, "must not be empty");
+    if (value.empty() && _find(key)->is_string()) Error(key, "must not be empty");
     return value;
 }
 
 ::plovane::Vec2 ContentReader::Vec2(std::string_view key, ::plovane::Vec2 fallback) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     if (!v->is_array() || v->size() != 2 || !IsFloatNumber((*v)[0]) || !IsFloatNumber((*v)[1])) {
-        _WrongType(key, "[x, y]", *v);
+        _wrongType(key, "[x, y]", *v);
         return fallback;
     }
     return {(*v)[0].get<float>(), (*v)[1].get<float>()};
 }
 
 ::plovane::Vec3 ContentReader::Vec3(std::string_view key, ::plovane::Vec3 fallback) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
-    if (!v->is_array() || v->size() != 3 || !IsFloatNumber((*v)[0]) || !IsFloatNumber((*v)[1]) || !IsFloatNumber((*v)[2])) {
-        _WrongType(key, "[x, y, z]", *v);
+    if (!v->is_array() || v->size() != 3 || !IsFloatNumber((*v)[0]) || !IsFloatNumber((*v)[1]) ||
+        !IsFloatNumber((*v)[2])) {
+        _wrongType(key, "[x, y, z]", *v);
         return fallback;
     }
     return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
 }
 
 ::plovane::Color ContentReader::Color(std::string_view key, ::plovane::Color fallback) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     ::plovane::Color color;
     if (v->is_string() && ParseHexColor(v->get<std::string>(), color)) return color;
@@ -199,25 +200,25 @@ std::string ContentReader::RequiredString(std::string_view key) {
         if (ok) channels[i] = c.get<float>();
     }
     if (!ok) {
-        _WrongType(key, "[r, g, b] or [r, g, b, a] from 0 to 1, or \"#rrggbb\"", *v);
+        _wrongType(key, "[r, g, b] or [r, g, b, a] from 0 to 1, or \"#rrggbb\"", *v);
         return fallback;
     }
     return {channels[0], channels[1], channels[2], channels[3]};
 }
 
 std::vector<std::string> ContentReader::StringList(std::string_view key) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return {};
     bool ok = v->is_array() && std::all_of(v->begin(), v->end(), [](auto& e) { return e.is_string(); });
     if (!ok) {
-        _WrongType(key, "a list of strings", *v);
+        _wrongType(key, "a list of strings", *v);
         return {};
     }
     return v->get<std::vector<std::string>>();
 }
 
 int ContentReader::Choice(std::string_view key, int fallback, std::initializer_list<std::string_view> names) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return fallback;
     if (v->is_string()) {
         int index = 0;
@@ -248,28 +249,28 @@ std::vector<SkyMaterial> ContentReader::SkyList(std::string_view key) {
     return skies;
 }
 
-ContentReader ContentReader::_Nested(const nlohmann::json& object, std::string pointer) {
+ContentReader ContentReader::_nested(const nlohmann::json& object, std::string pointer) {
     return ContentReader(object, file_, std::move(pointer), errors_, node_, references_);
 }
 
 void ContentReader::Object(std::string_view key, const std::function<void(ContentReader&)>& read) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return;
     if (!v->is_object()) {
-        _WrongType(key, "an object", *v);
+        _wrongType(key, "an object", *v);
         return;
     }
-    ContentReader nested = _Nested(*v, PointerOf(key));
+    ContentReader nested = _nested(*v, PointerOf(key));
     read(nested);
     nested.Finish();
 }
 
 void ContentReader::ObjectList(std::string_view key,
                                const std::function<void(ContentReader&, size_t)>& read) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return;
     if (!v->is_array()) {
-        _WrongType(key, "a list of objects", *v);
+        _wrongType(key, "a list of objects", *v);
         return;
     }
     std::string base = PointerOf(key);
@@ -280,7 +281,7 @@ void ContentReader::ObjectList(std::string_view key,
             errors_.push_back({file_, pointer, "expected an object, got " + Describe(entry)});
             continue;
         }
-        ContentReader nested = _Nested(entry, std::move(pointer));
+        ContentReader nested = _nested(entry, std::move(pointer));
         read(nested, i);
         nested.Finish();
     }
@@ -288,10 +289,10 @@ void ContentReader::ObjectList(std::string_view key,
 
 void ContentReader::ForEach(std::string_view key,
                             const std::function<void(const nlohmann::json&, const std::string&)>& visit) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return;
     if (!v->is_array()) {
-        _WrongType(key, "a list", *v);
+        _wrongType(key, "a list", *v);
         return;
     }
     std::string base = PointerOf(key);
@@ -299,10 +300,10 @@ void ContentReader::ForEach(std::string_view key,
 }
 
 void ContentReader::NodeRef(std::string_view key, std::function<void(Node&)> assign) {
-    const nlohmann::json* v = _Find(key);
+    const nlohmann::json* v = _find(key);
     if (!v) return;
     if (!v->is_string() || v->get<std::string>().empty()) {
-        _WrongType(key, "a node path", *v);
+        _wrongType(key, "a node path", *v);
         return;
     }
     if (!references_ || !node_) {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "content/content_error.h"
-#include "platform/math.h"
-#include "platform/scene.h"
+#include "platform/core/math.h"
+#include "platform/scene/scene.h"
 
 namespace plovane {
 
@@ -100,9 +100,9 @@ class ContentReader {
     bool failed() const { return errors_.size() > errorsAtStart_; }
 
   private:
-    const nlohmann::json* _Find(std::string_view key, bool hint = true);
-    void _WrongType(std::string_view key, const char* expected, const nlohmann::json& got);
-    ContentReader _Nested(const nlohmann::json& object, std::string pointer);
+    const nlohmann::json* _find(std::string_view key, bool hint = true);
+    void _wrongType(std::string_view key, const char* expected, const nlohmann::json& got);
+    ContentReader _nested(const nlohmann::json& object, std::string pointer);
 
     const nlohmann::json& object_;
     std::string file_;

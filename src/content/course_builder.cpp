@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "content/content_reader.h"
-#include "platform/animator.h"
-#include "platform/box_collider.h"
-#include "platform/mesh_renderer.h"
-#include "platform/node.h"
-#include "platform/particle_effect.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/node.h"
+#include "platform/scene/particle_effect.h"
 #include "runner/object_rotate.h"
 
 namespace plovane {
@@ -398,8 +398,8 @@ class CourseWalker {
             case Kind::Obstacle: {
                 Node* block = Piece("Obstacle", index, s.length);
                 block->SetTag("Obstacle");
-                AddBox(*block, {0, (s.height - 1) / 2, 0}, {w_, s.height + 1, s.length}, course_.obstacleColor,
-                       Collider::Solid);
+                AddBox(*block, {0, (s.height - 1) / 2, 0}, {w_, s.height + 1, s.length},
+                       course_.obstacleColor, Collider::Solid);
                 at_ += forward() * s.length;
                 return;
             }
@@ -615,7 +615,8 @@ class CourseWalker {
         for (int side : {-1, 1}) {
             Node* post = end->CreateChild(side < 0 ? "PostLeft" : "PostRight");
             post->SetLocalPosition({float(side) * (w_ / 2 + 0.1f), 0, 0});
-            AddBox(*post, {0, sill + 0.4f, 0}, {0.22f, 0.7f, 0.22f}, kEndGold, Collider::None, MeshShape::Cylinder);
+            AddBox(*post, {0, sill + 0.4f, 0}, {0.22f, 0.7f, 0.22f}, kEndGold, Collider::None,
+                   MeshShape::Cylinder);
         }
     }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "content/content_error.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 

@@ -2,17 +2,17 @@
 
 #include "content/content_reader.h"
 #include "content/course_builder.h"
-#include "platform/animator.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/particle_effect.h"
-#include "platform/sound_source.h"
-#include "platform/toggle.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/node.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/sound_source.h"
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/loading_controller.h"
-#include "platform/button.h"
-#include "platform/scroll_view.h"
-#include "platform/ui_rect.h"
 #include "rewards/reward_box.h"
 #include "rewards/reward_children.h"
 #include "rewards/reward_manager.h"
@@ -164,11 +164,13 @@ void ReadSkinController(Node& node, const nlohmann::json&, ContentReader& r) {
     Handle<SkinController> shop(node.AddComponent<SkinController>());
     r.Object("defaultSkinData", [&](ContentReader& d) {
         d.ForEach("unLuckData", [&](const nlohmann::json& slot, const std::string&) {
-            if (!slot.is_number_integer() || slot.get<int64_t>() < 0 || slot.get<int64_t>() >= SkinData::kSlotsPerPage) {
+            if (!slot.is_number_integer() || slot.get<int64_t>() < 0 ||
+                slot.get<int64_t>() >= SkinData::kSlotsPerPage) {
                 d.Error("unLuckData", "slots are whole numbers 0 … 8");
                 return;
             }
-            if (SkinController* s = shop.Resolve()) s->defaultSkinData.unLuckData.push_back(slot.get<int32_t>());
+            if (SkinController* s = shop.Resolve())
+                s->defaultSkinData.unLuckData.push_back(slot.get<int32_t>());
         });
     });
     shop.Resolve()->skinType = ReadSkinType(r, "skinType");
@@ -178,10 +180,12 @@ void ReadSkinController(Node& node, const nlohmann::json&, ContentReader& r) {
         if (SkinController* s = shop.Resolve()) s->_coin = Handle<UiRect>(n.GetComponent<UiRect>());
     });
     r.NodeRef("roleRect", [shop](Node& n) {
-        if (SkinController* s = shop.Resolve()) s->_roleRect = Handle<ScrollView>(n.GetComponent<ScrollView>());
+        if (SkinController* s = shop.Resolve())
+            s->_roleRect = Handle<ScrollView>(n.GetComponent<ScrollView>());
     });
     r.NodeRef("stairRect", [shop](Node& n) {
-        if (SkinController* s = shop.Resolve()) s->_stairRect = Handle<ScrollView>(n.GetComponent<ScrollView>());
+        if (SkinController* s = shop.Resolve())
+            s->_stairRect = Handle<ScrollView>(n.GetComponent<ScrollView>());
     });
     r.NodeRef("openButton", [shop](Node& n) {
         if (SkinController* s = shop.Resolve()) s->openButton = Handle<Button>(n.GetComponent<Button>());
@@ -213,7 +217,8 @@ void ReadRewardChildren(Node& node, const nlohmann::json&, ContentReader& r) {
     Handle<RewardChildren> children(node.AddComponent<RewardChildren>());
     if (!r.Has("parentReward")) r.Error("parentReward", "missing: the path of the reward room's node");
     r.NodeRef("parentReward", [children](Node& n) {
-        if (RewardChildren* c = children.Resolve()) c->parentReward = Handle<RewardManager>(n.GetComponent<RewardManager>());
+        if (RewardChildren* c = children.Resolve())
+            c->parentReward = Handle<RewardManager>(n.GetComponent<RewardManager>());
     });
 }
 
@@ -294,8 +299,8 @@ ContentRequirements GameContentRequirements() {
     required.RequireNodes("Test", map);
     // The pooled pieces, the coin fly-ins, the reward room's box and the first stair skin (skin 0 is
     // every player's first) are instantiated by name.
-    required.RequireTemplates({"KnapsackStair", "Stair", "AddStairNum", "AddCoin", "SkinAddCoin", "ui/RewardBox",
-                               std::string(CourseBuilder::kStairSkinTemplatePrefix) + "0"});
+    required.RequireTemplates({"KnapsackStair", "Stair", "AddStairNum", "AddCoin", "SkinAddCoin",
+                               "ui/RewardBox", std::string(CourseBuilder::kStairSkinTemplatePrefix) + "0"});
     // The loading scene starts the game; the level flow loads every map by its number.
     std::vector<std::string> scenes = {"Loading"};
     for (int map = 0; map <= 75; ++map) scenes.push_back("Map" + std::to_string(map));

@@ -2,10 +2,10 @@
 // nodes the game's controllers look up by name.
 #pragma once
 
+#include <vector>
+
 #include "content/component_readers.h"
 #include "content/content_requirements.h"
-
-#include <vector>
 
 namespace plovane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/component_readers.h"
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 namespace plovane {
 
@@ -65,16 +65,16 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
             r.Error("scale", "expected [x, y, z] or a number, got " + scale->dump());
     }
     r.ForEach("components", [&](const nlohmann::json& fields, const std::string& at) {
-        _ReadComponent(*node, fields, file, at);
+        _readComponent(*node, fields, file, at);
     });
     r.ForEach("children", [&](const nlohmann::json& child, const std::string& at) {
-        if (auto built = BuildNode(child, file, at)) node->_AdoptChild(std::move(built));
+        if (auto built = BuildNode(child, file, at)) node->_adoptChild(std::move(built));
     });
     r.Finish();
     return node;
 }
 
-void NodeBuilder::_ReadComponent(Node& node, const nlohmann::json& fields, const std::string& file,
+void NodeBuilder::_readComponent(Node& node, const nlohmann::json& fields, const std::string& file,
                                  const std::string& pointer) {
     ContentReader r(fields, file, pointer, errors_, &node, &references_);
     if (!fields.is_object()) {

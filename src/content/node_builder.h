@@ -52,7 +52,7 @@ class NodeBuilder {
     void ResolveReferences();
 
   private:
-    void _ReadComponent(Node& node, const nlohmann::json& fields, const std::string& file,
+    void _readComponent(Node& node, const nlohmann::json& fields, const std::string& file,
                         const std::string& pointer);
 
     const ComponentReaders& readers_;

@@ -2,9 +2,9 @@
 
 #include <variant>
 
-#include "platform/device.h"
-#include "platform/java_bridge.h"
-#include "platform/localization.h"
+#include "platform/services/device.h"
+#include "platform/services/java_bridge.h"
+#include "platform/services/localization.h"
 
 namespace plovane {
 
@@ -39,6 +39,8 @@ void Config::ApplyLanguageName(const std::string& name) {
     }
 }
 
-bool Config::IsNetworkReachability() { return Device::IsNetworkReachable(); }
+bool Config::IsNetworkReachability() {
+    return Device::IsNetworkReachable();
+}
 
 }  // namespace plovane

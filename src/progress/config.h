@@ -8,7 +8,7 @@ namespace plovane {
 class JavaBridge;
 
 class Config {
-public:
+  public:
     Config() = delete;
 
     static inline bool languageIsChinese = false;  // set by GetLanguage

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/button.h"
-#include "platform/event_log.h"
-#include "platform/image.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/scene_manager.h"
-#include "platform/text.h"
+#include "platform/core/random.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/services/event_log.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "progress/local_data.h"
 #include "runner/player_manager.h"
 #include "ui/audio_manager.h"
@@ -42,9 +42,11 @@ void GameManager::OnCreate() {
         if (Node* home = _gamePlay.Resolve()) {
             _gameLevel = home->FindOrNull("Level");
             if (Node* start = home->FindOrNull("StartBtn"))
-                if (auto* button = start->GetComponent<Button>()) button->AddClickListener([this] { GamePlay(); });
+                if (auto* button = start->GetComponent<Button>())
+                    button->AddClickListener([this] { GamePlay(); });
         }
-        if (Node* fill = canvas->FindOrNull("GameProcess/Progress/Image")) _progress = fill->GetComponent<Image>();
+        if (Node* fill = canvas->FindOrNull("GameProcess/Progress/Image"))
+            _progress = fill->GetComponent<Image>();
     }
     // A damaged record reads as the scene's one; the settings panel's next write replaces it.
     settingsData = JsonUtility::FromJsonOr(Prefs::GetString("Settings", JsonUtility::ToJson(settingsData)),
@@ -135,8 +137,8 @@ void GameManager::InitLevel() {
         for (int k = 2; k <= 4; ++k) {
             int n = level + (k - 2);
             bool gift = n % 10 == 0;  // every tenth level is a gift level: its picture stands alone
-            const std::string& sprite =
-                k == 2 ? (gift ? curGiftLevelSprite : curLevelSprite) : (gift ? soonGiftLevelSprite : soonLevelSprite);
+            const std::string& sprite = k == 2 ? (gift ? curGiftLevelSprite : curLevelSprite)
+                                               : (gift ? soonGiftLevelSprite : soonLevelSprite);
             SetStripSlot(k, sprite, n, !gift);
         }
     }
@@ -216,6 +218,8 @@ int GameManager::RandomLevel() {
     return idx;
 }
 
-void GameManager::JumpScene() { SceneManager::Get().LoadScene("Map" + std::to_string(LocalData::curMap)); }
+void GameManager::JumpScene() {
+    SceneManager::Get().LoadScene("Map" + std::to_string(LocalData::curMap));
+}
 
 }  // namespace plovane

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/scene.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 #include "progress/settings_data.h"
 
 namespace plovane {
@@ -20,12 +20,12 @@ class Image;
 class Node;
 
 class GameManager : public Component {
-public:
+  public:
     static inline Handle<GameManager> instance;  // the level controller of the current scene
 
-    bool gamePlay = false;     // a level is running
-    bool gameOver = false;     // the run ended on an obstacle
-    bool gameVictory = false;  // the finish line was crossed
+    bool gamePlay = false;      // a level is running
+    bool gameOver = false;      // the run ended on an obstacle
+    bool gameVictory = false;   // the finish line was crossed
     SettingsData settingsData;  // live settings; the scene's record, then the stored one
 
     // Scene values: sprites of the level strip's slots, and the two skies (maps up to 65, then 66 on).
@@ -61,7 +61,7 @@ public:
     bool isDone() const { return _isDone; }
     int randomLevel() const { return _randomLevel; }
 
-private:
+  private:
     /// Stored skin ids beyond the skins this scene shows read as 0.
     static void ForgetUnknownSkins(Scene* scene);
     void InstantiateMap();

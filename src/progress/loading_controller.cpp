@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/tween.h"
-#include "platform/tween_manager.h"
-#include "platform/scene_manager.h"
-#include "platform/slider.h"
-#include "platform/time.h"
-#include "platform/tween_helpers.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/time.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/tween_helpers.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/local_data.h"
 
 namespace plovane {
 
 namespace {
 constexpr int kTargetFrameRate = 60;
-constexpr float kStepSeconds = 0.05f;    // one slider step
+constexpr float kStepSeconds = 0.05f;     // one slider step
 constexpr float kActivationReady = 0.9f;  // a background load reports this once it can replace the scene
-constexpr float kCloudDrift = 100;       // reference units, each way
+constexpr float kCloudDrift = 100;        // reference units, each way
 constexpr float kCloudSeconds = 2;
 
 }  // namespace
@@ -67,7 +67,8 @@ void LoadingController::Layout() {
 }
 
 void LoadingController::StartClouds() {
-    for (auto [cloud, drift] : {std::pair{_cloud1.Resolve(), kCloudDrift}, std::pair{_cloud2.Resolve(), -kCloudDrift}}) {
+    for (auto [cloud, drift] :
+         {std::pair{_cloud1.Resolve(), kCloudDrift}, std::pair{_cloud2.Resolve(), -kCloudDrift}}) {
         if (!cloud) continue;
         Vec2 from = cloud->anchoredPosition();
         PulseForever(TweenAnchoredPosition(cloud, {from.x + drift, from.y}, kCloudSeconds), Ease::Flash);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
 
 namespace plovane {
 
@@ -18,13 +18,13 @@ class Slider;
 class UiRect;
 
 class LoadingController : public Component {
-public:
+  public:
     void OnStart() override;
 
     // The layout, read by tests.
     float canvasWidth() const { return _canvasWidth; }
 
-private:
+  private:
     void Layout();
     void StartClouds();
     void StartScene();

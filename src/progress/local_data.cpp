@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/event_log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
+#include "platform/services/event_log.h"
+#include "platform/services/prefs.h"
 
 namespace plovane {
 
@@ -22,7 +22,9 @@ void LocalData::ResetForTests() {
     unlockStairSkin.clear();
 }
 
-void LocalData::GetCoin() { coin = Prefs::GetInt("GameCoin", 0); }
+void LocalData::GetCoin() {
+    coin = Prefs::GetInt("GameCoin", 0);
+}
 
 void LocalData::HandleCoin(int target, const char* source) {
     const int64_t total = std::clamp<int64_t>(int64_t(coin) + target, std::numeric_limits<int32_t>::min(),
@@ -57,24 +59,30 @@ void LocalData::GetUnlockRoleSkin(int index, const std::vector<int32_t>& target)
     for (int32_t e : target) AddOnce(unlockRoleSkin, index * 9 + e);
 }
 
-void LocalData::SetUnlockRoleSkin(int index, int target) { AddOnce(unlockRoleSkin, target + index * 9); }
+void LocalData::SetUnlockRoleSkin(int index, int target) {
+    AddOnce(unlockRoleSkin, target + index * 9);
+}
 
 void LocalData::GetUnlockStairSkin(int index, const std::vector<int32_t>& target) {
     for (int32_t e : target) AddOnce(unlockStairSkin, index * 9 + e);
 }
 
-void LocalData::SetUnlockStairSkin(int index, int target) { AddOnce(unlockStairSkin, target + index * 9); }
+void LocalData::SetUnlockStairSkin(int index, int target) {
+    AddOnce(unlockStairSkin, target + index * 9);
+}
 
 void LocalData::GetCurMap() {
     curLevel = Prefs::GetInt("CurLevel", 1);
     curMap = Prefs::GetInt("CurMap", 0);
     // A damaged record reads as the one in memory; the next SetPassLevel replaces it.
-    _passlevel = JsonUtility::FromJsonOr(Prefs::GetString("PassLevel", JsonUtility::ToJson(_passlevel)), _passlevel);
+    _passlevel =
+        JsonUtility::FromJsonOr(Prefs::GetString("PassLevel", JsonUtility::ToJson(_passlevel)), _passlevel);
     if (curLevel < 1) curLevel = 1;
     if (!IsMapNumber(curMap)) curMap = kNoMap;
     std::vector<int32_t> maps;
     for (int32_t m : _passlevel.allMap)
-        if (m >= 1 && m <= kMapCount && std::find(maps.begin(), maps.end(), m) == maps.end()) maps.push_back(m);
+        if (m >= 1 && m <= kMapCount && std::find(maps.begin(), maps.end(), m) == maps.end())
+            maps.push_back(m);
     _passlevel.allMap = std::move(maps);
     std::erase_if(_passlevel.level, [](int32_t m) { return !IsMapNumber(m); });
 }
@@ -105,7 +113,9 @@ void LocalData::FillEmptyAllMap() {
     for (int m = 1; m <= kMapCount; ++m) _passlevel.allMap.push_back(m);
 }
 
-void LocalData::GetCurGameCount() { gameCount = std::max(0, Prefs::GetInt("GameCount", 0)); }
+void LocalData::GetCurGameCount() {
+    gameCount = std::max(0, Prefs::GetInt("GameCount", 0));
+}
 
 void LocalData::SetCurGameCount(int target) {
     gameCount = target;

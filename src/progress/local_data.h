@@ -11,18 +11,18 @@
 namespace plovane {
 
 class LocalData {
-public:
+  public:
     LocalData() = delete;
 
     static constexpr int kMapCount = 75;  // maps 1 … 75 rotate; 0 is the first-run map
     static constexpr int kNoMap = -1;     // curMap when the stored one names no map
 
-    static inline int32_t coin = 0;          // "GameCoin"
-    static inline int32_t curRoleSkin = 0;   // "RoleSkin", skin id page * 9 + slot
-    static inline int32_t curStairSkin = 0;  // "StairSkin"
-    static inline int32_t curMap = 0;        // "CurMap": the scene "Map<curMap>" is played
-    static inline int32_t curLevel = 0;      // "CurLevel": shown level number, from 1
-    static inline PassLevel _passlevel;      // "PassLevel"
+    static inline int32_t coin = 0;                      // "GameCoin"
+    static inline int32_t curRoleSkin = 0;               // "RoleSkin", skin id page * 9 + slot
+    static inline int32_t curStairSkin = 0;              // "StairSkin"
+    static inline int32_t curMap = 0;                    // "CurMap": the scene "Map<curMap>" is played
+    static inline int32_t curLevel = 0;                  // "CurLevel": shown level number, from 1
+    static inline PassLevel _passlevel;                  // "PassLevel"
     static inline std::vector<int32_t> unlockRoleSkin;   // skin ids, each once
     static inline std::vector<int32_t> unlockStairSkin;  // skin ids, each once
     static inline int32_t gameCount = 0;  // "GameCount": levels started since the last interstitial

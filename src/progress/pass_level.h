@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/json_utility.h"
+#include "platform/core/json_utility.h"
 
 namespace plovane {
 

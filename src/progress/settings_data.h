@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "platform/json_utility.h"
+#include "platform/core/json_utility.h"
 
 namespace plovane {
 

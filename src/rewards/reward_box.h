@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 #include "rewards/reward_type.h"
 
 namespace plovane {

@@ -1,6 +1,6 @@
 #include "rewards/reward_children.h"
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "rewards/reward_manager.h"
 
 namespace plovane {

@@ -2,8 +2,8 @@
 // fills the room with new boxes; disabling it (the room hidden, the scene left) clears it again.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
 
 namespace plovane {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/tween_handle.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/tween_handle.h"
 
 namespace plovane {
 

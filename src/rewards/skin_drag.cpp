@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/node.h"
-#include "platform/scroll_view.h"
-#include "platform/time.h"
-#include "platform/toggle.h"
+#include "platform/scene/node.h"
+#include "platform/scene/time.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/toggle.h"
 #include "progress/local_data.h"
 #include "rewards/skin_controller.h"
 #include "ui/audio_manager.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/pointer_handler.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/ui/pointer_handler.h"
 #include "rewards/skin_type.h"
 
 namespace plovane {

@@ -1,10 +1,10 @@
 #include "runner/knapsack_stair.h"
 
-#include "platform/box_collider.h"
-#include "platform/node.h"
-#include "platform/physics_world.h"
-#include "platform/rigid_body.h"
-#include "platform/scene.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
 #include "runner/object_pool.h"
 #include "runner/player_manager.h"
 

@@ -2,8 +2,8 @@
 // can take its piece out of the backpack.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
 
 namespace plovane {
 
@@ -11,7 +11,7 @@ class BoxCollider;
 class RigidBody;
 
 class KnapsackStair : public Component {
-public:
+  public:
     static constexpr int kPieceLayer = 10;
     static constexpr int kPlayerLayer = 11;
 
@@ -19,7 +19,7 @@ public:
     /// Makes the piece a kinematic trigger, lowers the counter and parks the piece.
     void KillCurrent();
 
-private:
+  private:
     Handle<Node> _knapsackSpawn;
     Handle<BoxCollider> _boxCollider;
     Handle<RigidBody> _rigid;

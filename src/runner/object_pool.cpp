@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/scene_manager.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
 #include "progress/local_data.h"
 
 namespace plovane {
@@ -23,9 +23,11 @@ ObjectPool& ObjectPool::Instance() {
     return *pool;
 }
 
-void ObjectPool::CreatePools(const std::string& name) { poolsDict.try_emplace(name); }
+void ObjectPool::CreatePools(const std::string& name) {
+    poolsDict.try_emplace(name);
+}
 
-Node* ObjectPool::_Take(const std::string& name, bool skinNewNode) {
+Node* ObjectPool::_take(const std::string& name, bool skinNewNode) {
     CreatePools(name);
     auto& list = poolsDict[name];
     Node* idle = nullptr;
@@ -43,7 +45,7 @@ Node* ObjectPool::_Take(const std::string& name, bool skinNewNode) {
 }
 
 Node* ObjectPool::KnapsackStairSpawn(Vec3 position, Node* parent) {
-    Node* piece = _Take("KnapsackStair", true);
+    Node* piece = _take("KnapsackStair", true);
     if (!piece) return nullptr;
     piece->SetParent(parent, true);
     piece->SetLocalPosition(position);
@@ -51,7 +53,7 @@ Node* ObjectPool::KnapsackStairSpawn(Vec3 position, Node* parent) {
 }
 
 Node* ObjectPool::Spawn(const std::string& name, Vec3 position, Node* parent) {
-    Node* node = _Take(name, false);
+    Node* node = _take(name, false);
     if (!node) return nullptr;
     node->SetParent(parent, true);
     node->SetLocalPosition(position);
@@ -59,7 +61,7 @@ Node* ObjectPool::Spawn(const std::string& name, Vec3 position, Node* parent) {
 }
 
 Node* ObjectPool::Spawn(const std::string& name, Vec3 position, Vec3 eulerAngles, Node* parent) {
-    Node* node = _Take(name, true);
+    Node* node = _take(name, true);
     if (!node) return nullptr;
     Init(node, position, eulerAngles);
     node->SetParent(parent, true);
@@ -71,7 +73,7 @@ void ObjectPool::Init(Node* obj, Vec3 position, Vec3 eulerAngles) {
     obj->SetLocalEulerAngles(eulerAngles);
 }
 
-bool ObjectPool::_Contains(Node* go) const {
+bool ObjectPool::_contains(Node* go) const {
     for (auto& [name, list] : poolsDict)
         for (auto& h : list)
             if (h.Resolve() == go) return true;
@@ -79,11 +81,11 @@ bool ObjectPool::_Contains(Node* go) const {
 }
 
 void ObjectPool::UnSpawn(Node* go) {
-    if (go && go->activeSelf() && _Contains(go)) go->SetActive(false);
+    if (go && go->activeSelf() && _contains(go)) go->SetActive(false);
 }
 
 void ObjectPool::UnSpawn(Node* go, Node* parent) {
-    if (!go || !go->activeSelf() || !_Contains(go)) return;
+    if (!go || !go->activeSelf() || !_contains(go)) return;
     go->SetActive(false);
     go->SetParent(parent, true);
 }

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 
 class Node;
 
 class ObjectPool {
-public:
+  public:
     /// The single pool, created empty on first use.
     static ObjectPool& Instance();
 
@@ -42,13 +42,13 @@ public:
     /// Every node made for the pool since its last clear, live or not (tests, benchmarks).
     const std::vector<Handle<Node>>* PoolOrNull(const std::string& name) const;
 
-private:
+  private:
     ObjectPool() = default;
     void CreatePools(const std::string& name);
     void Init(Node* obj, Vec3 position, Vec3 eulerAngles);
     /// The idle node nearest the end of the list reactivated, else a new one from the template.
-    Node* _Take(const std::string& name, bool skinNewNode);
-    bool _Contains(Node* go) const;
+    Node* _take(const std::string& name, bool skinNewNode);
+    bool _contains(Node* go) const;
 
     std::map<std::string, std::vector<Handle<Node>>> poolsDict;
 };

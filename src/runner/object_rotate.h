@@ -2,14 +2,14 @@
 // turn per frame is fixed, so it follows the frame rate and ignores the time scale.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/node.h"
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/node.h"
 
 namespace plovane {
 
 class ObjectRotate : public Component {
-public:
+  public:
     Vec3 rotateAngle{0, 1, 0};  // axis, local space
     float speed = 2;            // degrees per frame
 

@@ -2,14 +2,14 @@
 // time with a countdown panel; "Add" puts 10 to 30 pieces straight into the backpack.
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/random.h"
-#include "platform/text.h"
-#include "platform/tween.h"
-#include "platform/tween_helpers.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_rect.h"
+#include "platform/core/random.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/ui/text.h"
+#include "platform/ui/tween_helpers.h"
+#include "platform/ui/ui_rect.h"
 #include "runner/player_manager.h"
 
 namespace plovane {
@@ -31,8 +31,12 @@ void PlayerManager::GetBuff(Node& other) {
         AddStairBuff();
 }
 
-Routine PlayerManager::DoubleStairBuff() { return TimedBuff(2, "GameProcess/DoubleStartBuff"); }
-Routine PlayerManager::ForbidStairBuff() { return TimedBuff(0, "GameProcess/ForbidStartBuff"); }
+Routine PlayerManager::DoubleStairBuff() {
+    return TimedBuff(2, "GameProcess/DoubleStartBuff");
+}
+Routine PlayerManager::ForbidStairBuff() {
+    return TimedBuff(0, "GameProcess/ForbidStartBuff");
+}
 
 Routine PlayerManager::TimedBuff(int multiplier, const char* panelPath) {
     _giftBuff = multiplier;

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/random.h"
-#include "platform/rigid_body.h"
-#include "platform/text.h"
-#include "platform/time.h"
-#include "platform/tween.h"
-#include "platform/tween_helpers.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_rect.h"
-#include "platform/vibration.h"
+#include "platform/core/random.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/time.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/services/vibration.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/tween_helpers.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "runner/object_pool.h"
@@ -27,16 +27,20 @@
 namespace plovane {
 
 namespace {
-constexpr float kJumpBedSpeed = 16;      // upward, units per second
-constexpr float kFlightSpeed = 30;       // coin icon, world units per second
+constexpr float kJumpBedSpeed = 16;  // upward, units per second
+constexpr float kFlightSpeed = 30;   // coin icon, world units per second
 constexpr float kArrivedDistance = 0.01f;
 constexpr float kTurnStepDegrees = 4.5f;  // twenty steps make a quarter turn
 constexpr int kTurnSteps = 20;
 constexpr float kTurnPullSpeed = 30;  // toward the corner line, units per second
 constexpr float kRoutineStepSeconds = 0.02f;
 
-GameManager* Game() { return GameManager::instance.Resolve(); }
-AudioManager* Audio() { return AudioManager::instance.Resolve(); }
+GameManager* Game() {
+    return GameManager::instance.Resolve();
+}
+AudioManager* Audio() {
+    return AudioManager::instance.Resolve();
+}
 
 Vec3 MoveTowards(Vec3 from, Vec3 to, float maxDistance) {
     Vec3 d = to - from;
@@ -59,7 +63,8 @@ void PlayerManager::OnContactBegin(Node& other) {
         if (game->settingsData.haptic) Vibration::Vibrate();
         if (AudioManager* audio = Audio()) audio->GetGameOverSound();
         if (Node* backpack = playerKnapsack.Resolve(); backpack && playerModel.IsValid())
-            if (Node* hips = playerModel.Resolve()->FindOrNull("mixamorig:Hips")) backpack->SetParent(hips, true);
+            if (Node* hips = playerModel.Resolve()->FindOrNull("mixamorig:Hips"))
+                backpack->SetParent(hips, true);
         SetAnimTrigger("Die");
         SetAnimBool("isDie", true);
         game->GameOver();
@@ -110,7 +115,8 @@ void PlayerManager::ShowTip(const std::string& name, bool pulseArrow) {
     // A new pulse on every entry, never stopped; it runs in real time while the game stands still.
     if (Node* arrow = panel->FindOrNull("Arrow")) {
         TweenHandle pulse = TweenScale(arrow, Vec3{1.2f, 1.2f, 1.2f}, 0.5f);
-        if (Tween* t = Engine::Current().tweens().Resolve(pulse)) t->SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+        if (Tween* t = Engine::Current().tweens().Resolve(pulse))
+            t->SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
     }
 }
 
@@ -140,7 +146,8 @@ Routine PlayerManager::GetCoin(Handle<Node> cur) {
     UiRect* coin = _coin.Resolve();
     if (!icon || !coin) co_return;
     // Under the tips and every panel after them: a flight frozen by a tip never covers its text.
-    if (Node* tip = _tip.Resolve(); tip && tip->parent() == icon->parent()) icon->SetSiblingIndex(tip->GetSiblingIndex());
+    if (Node* tip = _tip.Resolve(); tip && tip->parent() == icon->parent())
+        icon->SetSiblingIndex(tip->GetSiblingIndex());
     if (auto* rect = icon->GetComponent<UiRect>()) rect->SetLocalPivotPosition(p);
     icon->SetLocalScale({1, 1, 1});
     Handle<Node> iconHandle(icon);
@@ -151,7 +158,8 @@ Routine PlayerManager::GetCoin(Handle<Node> cur) {
         auto* rect = flying->GetComponent<UiRect>();
         if (!rect) co_return;
         Vec2 at = UiWorld::PositionOf(*rect);
-        Vec3 next = MoveTowards({at.x, at.y, 0}, {target.x, target.y, 0}, kFlightSpeed * Time::Get().deltaTime());
+        Vec3 next =
+            MoveTowards({at.x, at.y, 0}, {target.x, target.y, 0}, kFlightSpeed * Time::Get().deltaTime());
         UiWorld::SetPosition(*rect, {next.x, next.y});
         co_await WaitSeconds{kRoutineStepSeconds};
         flying = iconHandle.Resolve();
@@ -202,12 +210,14 @@ Routine PlayerManager::PlayerRotate(int direction, Handle<Node> other) {
         if (cornerNode) {
             Vec3 corner = cornerNode->position();
             // One pull axis per direction: a left turn keeps x, a right turn keeps z.
-            Vec3 target = direction < 0 ? Vec3{player.x, player.y, corner.z} : Vec3{corner.x, player.y, player.z};
+            Vec3 target =
+                direction < 0 ? Vec3{player.x, player.y, corner.z} : Vec3{corner.x, player.y, player.z};
             if (Vec3::Distance(player, target) > 0.1f)
                 node().SetPosition(MoveTowards(player, target, kTurnPullSpeed * Time::Get().deltaTime()));
         }
         // About the node's own vertical axis; positive turns right, seen from above.
-        node().SetLocalRotation(node().localRotation() * Quat::AngleAxis(direction * kTurnStepDegrees, {0, 1, 0}));
+        node().SetLocalRotation(node().localRotation() *
+                                Quat::AngleAxis(direction * kTurnStepDegrees, {0, 1, 0}));
         if (++i == kTurnSteps) {
             _isRotate = false;
             co_return;

@@ -2,17 +2,17 @@
 
 #include <utility>
 
-#include "platform/animator.h"
-#include "platform/button.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/rigid_body.h"
-#include "platform/scene_manager.h"
-#include "platform/scene_source.h"
-#include "platform/time.h"
-#include "platform/ui_rect.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/input.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_source.h"
+#include "platform/scene/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "runner/object_pool.h"
@@ -21,7 +21,9 @@
 namespace plovane {
 
 namespace {
-GameManager* Game() { return GameManager::instance.Resolve(); }
+GameManager* Game() {
+    return GameManager::instance.Resolve();
+}
 }  // namespace
 
 void PlayerManager::OnCreate() {
@@ -109,7 +111,8 @@ void PlayerManager::GameInit() {
         Node* c = column.Resolve();
         if (!c) continue;
         // Each return takes the first piece out of the column.
-        for (int n = c->childCount(); n > 0; --n) ObjectPool::Instance().UnSpawn(c->GetChildOrNull(0), _knapsackSpawn.Resolve());
+        for (int n = c->childCount(); n > 0; --n)
+            ObjectPool::Instance().UnSpawn(c->GetChildOrNull(0), _knapsackSpawn.Resolve());
     }
 }
 
@@ -150,7 +153,8 @@ void PlayerManager::CreateStair() {
     if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetCreateStairSound();
     curStairNum -= 1;
     if (Node* fullest = _knapsacks[0].Resolve(); fullest && fullest->childCount() > 0)
-        ObjectPool::Instance().UnSpawn(fullest->GetChildOrNull(fullest->childCount() - 1), _knapsackSpawn.Resolve());
+        ObjectPool::Instance().UnSpawn(fullest->GetChildOrNull(fullest->childCount() - 1),
+                                       _knapsackSpawn.Resolve());
     _delay = 0;  // what is left above one step is dropped: at most one step a frame
     SetAnimBool("Jump", false);
     SetAnimBool("Run", true);
@@ -166,7 +170,8 @@ void PlayerManager::StopBuild() {
 
 Routine PlayerManager::AddStair() {
     Vec3 at = node().position() + Vec3{0, -kStepBelowFeet, 0};
-    Handle<Node> step = ObjectPool::Instance().Spawn("Stair", at, node().eulerAngles(), _stairSpawn.Resolve());
+    Handle<Node> step =
+        ObjectPool::Instance().Spawn("Stair", at, node().eulerAngles(), _stairSpawn.Resolve());
     co_await WaitSeconds{kStepStandSeconds};
     if (Node* s = step.Resolve())
         if (auto* body = s->GetComponent<RigidBody>()) body->SetKinematic(false);
@@ -180,10 +185,17 @@ Routine PlayerManager::AddStair() {
 void PlayerManager::AddToBackpack() {
     curStairNum += 1;
     switch (curKnapsack) {
-        case 1: AddKnapsackStair(_knapsack1.Resolve(), 2); break;
-        case 2: AddKnapsackStair(_knapsack2.Resolve(), 3); break;
-        case 3: AddKnapsackStair(_knapsack3.Resolve(), 1); break;
-        default: break;  // no column: the counter rises all the same
+        case 1:
+            AddKnapsackStair(_knapsack1.Resolve(), 2);
+            break;
+        case 2:
+            AddKnapsackStair(_knapsack2.Resolve(), 3);
+            break;
+        case 3:
+            AddKnapsackStair(_knapsack3.Resolve(), 1);
+            break;
+        default:
+            break;  // no column: the counter rises all the same
     }
 }
 
@@ -191,7 +203,8 @@ void PlayerManager::AddKnapsackStair(Node* parent, int index) {
     if (parent) {
         if (Node* piece = ObjectPool::Instance().KnapsackStairSpawn({0, 0, 0}, parent)) {
             piece->SetLocalEulerAngles({0, 0, 0});
-            piece->SetLocalPosition(piece->localPosition() + Vec3{0, kPieceSpacing * parent->childCount(), 0});
+            piece->SetLocalPosition(piece->localPosition() +
+                                    Vec3{0, kPieceSpacing * parent->childCount(), 0});
         }
     }
     curKnapsack = index;

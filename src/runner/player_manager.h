@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
 
 namespace plovane {
 
@@ -20,7 +20,7 @@ class RigidBody;
 class UiRect;
 
 class PlayerManager : public Component {
-public:
+  public:
     static inline Handle<PlayerManager> instance;  // the player controller of the current scene
 
     static constexpr float kBuildStepSeconds = 0.055f;  // one step laid per this much held time
@@ -66,7 +66,7 @@ public:
     bool hasLandedOnVictory() const { return _victoryLanded; }
     const std::vector<Handle<Node>>& knapsacks() const { return _knapsacks; }
 
-private:
+  private:
     friend class PlayerManagerTestAccess;
     void UpdateInput();
     void CreateStair();
@@ -119,7 +119,7 @@ private:
     Handle<UiRect> _coin;
     Handle<Node> _tip;
     std::array<std::string, 3> _giftType{"Double", "Forbid", "Add"};
-    int _giftBuff = 1;  // stair pickup multiplier
+    int _giftBuff = 1;            // stair pickup multiplier
     bool _victoryLanded = false;  // the celebration ran; a level is passed once
 };
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/animator.h"
-#include "platform/event_log.h"
-#include "progress/local_data.h"
-#include "platform/node.h"
-#include "platform/particle_effect.h"
-#include "platform/time.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/node.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/scene/time.h"
+#include "platform/services/event_log.h"
 #include "progress/game_manager.h"
+#include "progress/local_data.h"
 #include "runner/player_manager.h"
 #include "ui/audio_manager.h"
 #include "ui/menu_manager.h"
@@ -45,8 +45,8 @@ Routine PlayerManager::GameVictory() {
         const float dt = Time::Get().deltaTime();
         _victoryCameraSpeed += dt * 0.2f;
         camera->SetRotation(Quat::Slerp(camera->rotation(), target->rotation(), 2 * dt));
-        camera->SetLocalPosition(
-            Lerp(camera->localPosition(), target->localPosition(), std::clamp(_victoryCameraSpeed, 0.0f, 1.0f)));
+        camera->SetLocalPosition(Lerp(camera->localPosition(), target->localPosition(),
+                                      std::clamp(_victoryCameraSpeed, 0.0f, 1.0f)));
         co_await WaitSeconds{0.02f};
         camera = _mainCamera.Resolve();
         target = _victoryPos.Resolve();

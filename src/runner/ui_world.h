@@ -3,9 +3,9 @@
 // screen in about a third of a second.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/math.h"
-#include "platform/ui_rect.h"
+#include "platform/core/math.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 

@@ -1,8 +1,8 @@
 #include "ui/audio_manager.h"
 
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/sound_source.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/sound_source.h"
 #include "progress/game_manager.h"
 
 namespace plovane {
@@ -41,17 +41,33 @@ void AudioManager::StopBackground() {
     if (SoundSource* music = background.Resolve(); music && music->isPlaying()) music->Stop();
 }
 
-void AudioManager::GetCheckSound() { PlayCue(check); }
-void AudioManager::GetCoinSound() { PlayCue(coin); }
+void AudioManager::GetCheckSound() {
+    PlayCue(check);
+}
+void AudioManager::GetCoinSound() {
+    PlayCue(coin);
+}
 void AudioManager::GetCreateStairSound() {
     if (!GetSoundAudio()) return;
     if (SoundSource* s = createStair.Resolve(); s && !s->isPlaying()) s->Play();
 }
-void AudioManager::GetGetStairSound() { PlayCue(getStair); }
-void AudioManager::GetSkinSound() { PlayCue(skin); }
-void AudioManager::GetVictorySound() { PlayCue(victory); }
-void AudioManager::GetJumpBedSound() { PlayCue(jumpBed); }
-void AudioManager::GetGameOverSound() { PlayCue(gameOver); }
-void AudioManager::GetConfettiSound() { PlayCue(confetti); }
+void AudioManager::GetGetStairSound() {
+    PlayCue(getStair);
+}
+void AudioManager::GetSkinSound() {
+    PlayCue(skin);
+}
+void AudioManager::GetVictorySound() {
+    PlayCue(victory);
+}
+void AudioManager::GetJumpBedSound() {
+    PlayCue(jumpBed);
+}
+void AudioManager::GetGameOverSound() {
+    PlayCue(gameOver);
+}
+void AudioManager::GetConfettiSound() {
+    PlayCue(confetti);
+}
 
 }  // namespace plovane

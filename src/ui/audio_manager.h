@@ -3,15 +3,15 @@
 // other cue). Created once per process; its node survives scene loads.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
 
 namespace plovane {
 
 class SoundSource;
 
 class AudioManager : public Component {
-public:
+  public:
     static inline Handle<AudioManager> instance;  // the single sound player
 
     // Scene values: the sources of the music and the cues.
@@ -43,7 +43,7 @@ public:
     void GetGameOverSound();
     void GetConfettiSound();
 
-private:
+  private:
     bool GetBackAudio() const;
     bool GetSoundAudio() const;
     void PlayCue(const Handle<SoundSource>& source);

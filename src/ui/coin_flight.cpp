@@ -1,12 +1,12 @@
 #include "ui/coin_flight.h"
 
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/scene_manager.h"
-#include "platform/tween.h"
-#include "platform/tween_helpers.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/ui/tween_helpers.h"
+#include "platform/ui/ui_rect.h"
 #include "ui/audio_manager.h"
 
 namespace plovane {

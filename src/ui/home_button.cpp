@@ -1,10 +1,10 @@
 #include "ui/home_button.h"
 
-#include "platform/button.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/scene_manager.h"
-#include "platform/time.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/time.h"
+#include "platform/ui/button.h"
 #include "ui/audio_manager.h"
 
 namespace plovane {

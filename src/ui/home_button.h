@@ -3,7 +3,7 @@
 // recorded: the level is neither failed nor passed, and the map stays the current one.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace plovane {
 

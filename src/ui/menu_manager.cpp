@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/canvas_group.h"
-#include "platform/engine.h"
-#include "platform/event_log.h"
-#include "platform/image.h"
-#include "platform/node.h"
-#include "platform/random.h"
-#include "platform/scene_manager.h"
-#include "platform/text.h"
-#include "platform/tween.h"
-#include "platform/tween_helpers.h"
-#include "platform/tween_manager.h"
-#include "platform/ui_rect.h"
+#include "ads/reward_hand_back.h"
+#include "platform/core/random.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/services/event_log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/tween_helpers.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
-#include "ads/reward_hand_back.h"
 #include "ui/ad_calls.h"
 #include "ui/audio_manager.h"
 #include "ui/coin_flight.h"
@@ -47,7 +47,8 @@ void MenuManager::OnCreate() {
         _victoryContent = victory->FindOrNull("Content");
         _victoryAdBtn = victory->FindComponentOrNull<Button>("Btn/AdButton");
         _victoryNextBtn = victory->FindOrNull("Btn/NextBtn");
-        if (Node* content = _victoryContent.Resolve()) _victoryCoinText = content->FindComponentOrNull<Text>("Coin/Text");
+        if (Node* content = _victoryContent.Resolve())
+            _victoryCoinText = content->FindComponentOrNull<Text>("Coin/Text");
         if (Node* next = _victoryNextBtn.Resolve()) {
             _victoryNoBtn = next->FindComponentOrNull<Button>("NoButton");
             _victoryRewardBtn = next->FindComponentOrNull<Button>("GiftButton");
@@ -69,7 +70,8 @@ void MenuManager::OnCreate() {
         if (Button* restart = fail->FindComponentOrNull<Button>("Button/RestartBtn"))
             restart->AddClickListener(this, [this] { RestartGame(); });
     }
-    if (Button* skip = _failSkipBtn.Resolve()) skip->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::Skip); });
+    if (Button* skip = _failSkipBtn.Resolve())
+        skip->AddClickListener([] { AdCalls::ShowRewarded(RewardAdType::Skip); });
     SetCoinText(LocalData::coin);
     InitAnim();
 
@@ -89,21 +91,26 @@ void MenuManager::InitAnim() {
     Node* victory = _victory.Resolve();
     Node* fail = _fail.Resolve();
     if (victory) {
-        if (Image* mask = victory->FindComponentOrNull<Image>("Mask")) _victoryMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (Image* mask = victory->FindComponentOrNull<Image>("Mask"))
+            _victoryMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
         if (Node* content = _victoryContent.Resolve())
             _victoryContentAnim = KeepForLater(TweenScale(content, 1.0f, 0.75f), Ease::OutBack);
         if (Node* ad = victory->FindOrNull("Btn/AdButton")) {
             PulseForever(TweenScale(ad, 1.15f, 0.5f), Ease::OutCubic);
             _victoryAdBtnAnim = KeepForLater(TweenLocalX(ad, 0, 0.75f), Ease::OutBack);
         }
-        if (Node* next = _victoryNextBtn.Resolve()) _victoryNextBtnAnim = KeepForLater(TweenLocalX(next, 0, 0.75f), Ease::OutBack);
+        if (Node* next = _victoryNextBtn.Resolve())
+            _victoryNextBtnAnim = KeepForLater(TweenLocalX(next, 0, 0.75f), Ease::OutBack);
     }
     if (fail) {
-        if (Image* mask = fail->FindComponentOrNull<Image>("Mask")) _failMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
+        if (Image* mask = fail->FindComponentOrNull<Image>("Mask"))
+            _failMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, 0.5f), Ease::Linear);
         if (UiRect* title = fail->FindComponentOrNull<UiRect>("Title"))
             _failTitleAnim = KeepForLater(TweenAnchoredPosition(title, {0, 250}, 0.5f), Ease::OutBack);
-        if (Node* skip = fail->FindOrNull("Button/SkipBtn")) PulseForever(TweenScale(skip, 1.15f, 0.5f), Ease::Linear);
-        if (Node* buttons = fail->FindOrNull("Button")) _failSkipBtnAnim = KeepForLater(TweenScale(buttons, 1.0f, 0.5f), Ease::Linear);
+        if (Node* skip = fail->FindOrNull("Button/SkipBtn"))
+            PulseForever(TweenScale(skip, 1.15f, 0.5f), Ease::Linear);
+        if (Node* buttons = fail->FindOrNull("Button"))
+            _failSkipBtnAnim = KeepForLater(TweenScale(buttons, 1.0f, 0.5f), Ease::Linear);
         if (CanvasGroup* group = fail->FindComponentOrNull<CanvasGroup>("Button/RestartBtn"))
             _failRestartBtnAnim = KeepForLater(TweenAlpha(group, 1.0f, 0.5f), Ease::Flash);
     }
@@ -142,7 +149,9 @@ void MenuManager::SetCoinText(int shown) {
 
 void MenuManager::HandleCoin(int target, int count, const std::string& source) {
     // The counter pays out what it holds in one change; it is named by what it holds.
-    _addCoinSource = _addCoinNum == 0 && !_isHandleCoin ? source : _addCoinSource == source ? source : "several";
+    _addCoinSource = _addCoinNum == 0 && !_isHandleCoin ? source
+                     : _addCoinSource == source         ? source
+                                                        : "several";
     _addCoinNum += target;
     _tempCoinNum += target;
     _addCoinCount += count;
@@ -180,7 +189,8 @@ void MenuManager::GameVictory(bool isBoxReward) {
     _getCoinNum = n;
     if (Text* t = _victoryCoinText.Resolve()) t->SetText("+ " + std::to_string(n));
     if (Node* victory = _victory.Resolve()) victory->SetActive(true);
-    for (TweenHandle h : {_victoryMaskAnim, _victoryContentAnim, _victoryAdBtnAnim, _victoryNextBtnAnim}) PlayForward(h);
+    for (TweenHandle h : {_victoryMaskAnim, _victoryContentAnim, _victoryAdBtnAnim, _victoryNextBtnAnim})
+        PlayForward(h);
     EventLog::Write("panel", {{"name", "GameVictory"}});
     _owedPayouts += 1;
     StartRoutine(GetCoinAnim(1));
@@ -198,7 +208,9 @@ Routine MenuManager::GetCoinAnim(float time) {
     }
 }
 
-Routine MenuManager::VictoryDoubleBtn() { return DoubleRoutine(Handle<MenuManager>(this)); }
+Routine MenuManager::VictoryDoubleBtn() {
+    return DoubleRoutine(Handle<MenuManager>(this));
+}
 
 Routine MenuManager::DoubleRoutine(Handle<MenuManager> ui) {
     MenuManager* menu = ui.Resolve();
@@ -225,7 +237,9 @@ void MenuManager::NextSceneThroughInterstitial() {
     if (GameManager* game = GameManager::instance.Resolve()) game->JumpScene();
 }
 
-void MenuManager::VictoryNextBtn() { NextSceneThroughInterstitial(); }
+void MenuManager::VictoryNextBtn() {
+    NextSceneThroughInterstitial();
+}
 
 void MenuManager::VictoryRewardBtn() {
     if (Node* room = _reward.Resolve()) room->SetActive(true);

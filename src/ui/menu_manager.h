@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/tween_handle.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/tween_handle.h"
 
 namespace plovane {
 
@@ -21,7 +21,7 @@ class Toggle;
 class UiRect;
 
 class MenuManager : public Component {
-public:
+  public:
     static inline Handle<MenuManager> UI;  // the HUD controller of the current scene
 
     Handle<UiRect> _coin;  // the HUD coin counter; flying coins land on it
@@ -50,7 +50,7 @@ public:
     bool isRestart() const { return _isRestart; }
     bool isHandleCoin() const { return _isHandleCoin; }
 
-private:
+  private:
     void InitAnim();
     void InitSize();
     Routine GetCoinAnim(float time);
@@ -90,8 +90,8 @@ private:
     int _addCoinCount = 0;  // count-up steps still to run
     bool _isHandleCoin = false;
     std::string _addCoinSource = "other";  // what the counter's coins came from
-    int _getCoinNum = 0;     // this level's payout
-    int _owedPayouts = 0;    // payouts promised (panel, doubling) not yet handed to the counter
+    int _getCoinNum = 0;                   // this level's payout
+    int _owedPayouts = 0;                  // payouts promised (panel, doubling) not yet handed to the counter
 
     Handle<Button> _homeSettingBtn;
     Handle<Button> _gameSettingBtn;

@@ -2,17 +2,17 @@
 // "Settings"; opening and closing animate the panel body and its backdrop.
 #include <string>
 
-#include "platform/button.h"
-#include "platform/engine.h"
-#include "platform/event_log.h"
-#include "platform/image.h"
-#include "platform/json_utility.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/toggle.h"
-#include "platform/tween.h"
-#include "platform/tween_helpers.h"
-#include "platform/tween_manager.h"
+#include "platform/core/json_utility.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/services/event_log.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/tween_helpers.h"
 #include "progress/game_manager.h"
 #include "ui/audio_manager.h"
 #include "ui/menu_manager.h"
@@ -47,7 +47,8 @@ void MenuManager::InitSetting() {
     _settingHaptic = Find<Toggle>(plane, "Content/Haptic");
 
     if (plane) _settingPlaneAnim = KeepForLater(TweenScale(plane, 1.0f, kPanelSeconds), Ease::OutBack);
-    if (Image* mask = _settingMask.Resolve()) _settingMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, kPanelSeconds), Ease::Linear);
+    if (Image* mask = _settingMask.Resolve())
+        _settingMaskAnim = KeepForLater(TweenAlpha(mask, 0.5f, kPanelSeconds), Ease::Linear);
 
     // Align the toggles with the flags before any listener exists, so no handler runs.
     if (GameManager* game = GameManager::instance.Resolve()) {

@@ -1,6 +1,6 @@
 #include "ui/save_failure_banner.h"
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 
 namespace plovane {
 

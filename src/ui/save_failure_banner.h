@@ -3,13 +3,13 @@
 // the HUD of the scene in play, for showSeconds of real time, and the game plays on beneath it.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 
 namespace plovane {
 
 class SaveFailureBanner : public Component {
-public:
+  public:
     float showSeconds = 4;  // real seconds on screen
 
     /// A write to the save store has failed.
@@ -22,7 +22,7 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     Routine Show();
 
     static inline bool _reported = false;

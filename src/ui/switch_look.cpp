@@ -1,9 +1,9 @@
 #include "ui/switch_look.h"
 
-#include "platform/image.h"
-#include "platform/node.h"
-#include "platform/toggle.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/node.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 

@@ -12,19 +12,19 @@
 
 #include "ads/ads_manager.h"
 #include "ads/reward_hand_back.h"
-#include "platform/ad_overlay.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/main_thread_queue.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/sandbox_first_network.h"
-#include "platform/sandbox_second_network.h"
-#include "platform/scene.h"
-#include "platform/sound_source.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/sound_source.h"
+#include "platform/services/device.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/prefs.h"
 #include "progress/config.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
+#include "sandbox/ad_overlay.h"
+#include "sandbox/sandbox_first_network.h"
+#include "sandbox/sandbox_second_network.h"
 #include "support/test_scene.h"
 #include "ui/audio_manager.h"
 
@@ -36,7 +36,7 @@ inline void ResetAdStatics() {
     Config::adIsRelease = true;
     Config::languageIsChinese = false;
     Device::SetOffline(false);
-    AdOverlay::_Reset();
+    AdOverlay::_reset();
     RewardHandBack::Clear();
 }
 
@@ -82,7 +82,7 @@ struct AdsFixture {
         auto scene = std::make_unique<Scene>(
             buildIndex == 0 ? "Loading" : "Map" + std::to_string(buildIndex - 1), buildIndex);
         scene->CreateRoot("Level")->AddComponent<GameManager>();
-        engine->scenes()._Activate(std::move(scene));
+        engine->scenes()._activate(std::move(scene));
         game = GameManager::instance.Resolve();
     }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ads/ads_fixture.h"
-#include "platform/java_bridge.h"
-#include "platform/localization.h"
+#include "platform/services/java_bridge.h"
+#include "platform/services/localization.h"
 
 namespace plovane {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ads/ads_fixture.h"
-#include "platform/loopback_server.h"
+#include "support/loopback_server.h"
 
 namespace plovane {
 namespace {

@@ -10,8 +10,8 @@
 #include "ads/ads_fixture.h"
 #include "ads/fake_controllers.h"
 #include "ads/google_ad_manager.h"
-#include "platform/event_log.h"
-#include "platform/localization.h"
+#include "platform/services/event_log.h"
+#include "platform/services/localization.h"
 
 namespace plovane {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/loopback_server.h"
+#include "support/loopback_server.h"
 #include "support/run_program.h"
 
 namespace plovane {

@@ -9,10 +9,10 @@
 
 #include "ads/ads_manager.h"
 #include "ads/reward_hand_back.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
-#include "platform/sound_source.h"
+#include "platform/core/handle.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/sound_source.h"
 #include "ui/audio_manager.h"
 
 namespace plovane::test {

@@ -8,7 +8,7 @@
 
 #include "ads/ads_fixture.h"
 #include "ads/fake_controllers.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 namespace plovane {
 namespace {

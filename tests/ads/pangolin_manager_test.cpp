@@ -7,8 +7,8 @@
 
 #include "ads/ads_fixture.h"
 #include "ads/fake_controllers.h"
-#include "platform/java_bridge.h"
-#include "platform/loopback_server.h"
+#include "platform/services/java_bridge.h"
+#include "support/loopback_server.h"
 
 namespace plovane {
 namespace {

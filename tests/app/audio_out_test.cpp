@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sound_source.h"
+#include "platform/scene/sound_source.h"
 #include "support/run_program.h"
 #include "support/test_scene.h"
 

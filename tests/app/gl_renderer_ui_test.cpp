@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "app/window_rendering.h"
-#include "platform/model_view.h"
-#include "platform/particle_effect.h"
-#include "platform/scroll_view.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/ui/model_view.h"
+#include "platform/ui/scroll_view.h"
 
 namespace plovane {
 namespace {

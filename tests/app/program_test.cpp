@@ -20,7 +20,8 @@ std::vector<std::string> StoredKeys(const std::filesystem::path& db) {
 
 TEST(Program, AFreshInstallLoadsTheFirstRunMapAfterTheLoadingScreen) {
     auto data = MakeTempDir("fresh");
-    auto run = RunProgram({"--headless", "--data-dir", data.string(), "--events", "--seed", "1", "--seconds", "5"});
+    auto run =
+        RunProgram({"--headless", "--data-dir", data.string(), "--events", "--seed", "1", "--seconds", "5"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     std::vector<nlohmann::json> loaded;
     for (auto& e : run.Events())
@@ -68,8 +69,8 @@ TEST(Program, BadContentExitsWithStatusThreeNamingTheFile) {
         std::ofstream scenes(content / "scenes.json");
         scenes << R"({"scenes": [{"name": "Loading", "file": "scenes/loading.json"}]})";
     }
-    auto run = RunProgram({"--headless", "--content", content.string(), "--data-dir", (content / "d").string(),
-                           "--seconds", "1"});
+    auto run = RunProgram({"--headless", "--content", content.string(), "--data-dir",
+                           (content / "d").string(), "--seconds", "1"});
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_NE(run.err.find("loading.json"), std::string::npos) << run.err;
     std::filesystem::remove_all(content);
@@ -85,8 +86,8 @@ namespace {
 // three levels were started since the last one, and never before.
 TEST(Program, TheAutopilotPlaysLevelsAndTheInterstitialFollowsTheThirdStart) {
     auto data = test::MakeTempDir("autoplay");
-    auto run = test::RunProgram({"--headless", "--autoplay", "--data-dir", data.string(), "--events", "--seed", "3",
-                                 "--levels", "4"});
+    auto run = test::RunProgram({"--headless", "--autoplay", "--data-dir", data.string(), "--events",
+                                 "--seed", "3", "--levels", "4"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     int started = 0, passed = 0, interstitials = 0, startedAtInterstitial = -1;
     for (auto& e : run.Events()) {
@@ -113,8 +114,8 @@ namespace {
 // A failed level skipped through a rewarded advertisement of the sandbox network loads the next map.
 TEST(Program, AFailedLevelSkippedThroughARewardedAdLoadsTheNextMap) {
     auto data = test::MakeTempDir("skip");
-    auto run = test::RunProgram({"--headless", "--stage", "rewarded-ad", "--data-dir", data.string(), "--events",
-                                 "--seed", "1", "--seconds", "20"});
+    auto run = test::RunProgram({"--headless", "--stage", "rewarded-ad", "--data-dir", data.string(),
+                                 "--events", "--seed", "1", "--seconds", "20"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     std::vector<std::string> order;
     for (auto& e : run.Events()) {
@@ -122,7 +123,8 @@ TEST(Program, AFailedLevelSkippedThroughARewardedAdLoadsTheNextMap) {
         if (name == "level_failed" || name == "ad_shown" || name == "ad_closed" || name == "level_passed")
             order.push_back(name);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"level_failed", "ad_shown", "ad_closed", "level_passed"})) << run.out;
+    EXPECT_EQ(order, (std::vector<std::string>{"level_failed", "ad_shown", "ad_closed", "level_passed"}))
+        << run.out;
     auto shown = run.FirstEvent("ad_shown");
     EXPECT_EQ(shown["format"], "rewarded");
     EXPECT_EQ(shown["reward"], "Skip");

@@ -17,8 +17,8 @@ using test::RunProgram;
 
 TEST(RewardsProgram, TwentyFiveLevelsPassTheGiftLevelsThroughTheRoomAndTheStoreAgreesWithTheLog) {
     auto data = MakeTempDir("rewards");
-    auto run = RunProgram({"--headless", "--autoplay", "--levels", "25", "--seed", "5", "--events", "--data-dir",
-                           data.string()});
+    auto run = RunProgram({"--headless", "--autoplay", "--levels", "25", "--seed", "5", "--events",
+                           "--data-dir", data.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
     int results = 0, rooms = 0;

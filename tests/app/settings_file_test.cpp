@@ -209,7 +209,6 @@ TEST(SettingsFile, DefaultPathFollowsXdgConfigHomeElseHome) {
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
 
-
 TEST(SettingsFile, ANumberBeyondADoubleOrBytesAfterTheValueAreErrorsNamingFileAndPlace) {
     struct Case {
         std::string text;
@@ -217,9 +216,11 @@ TEST(SettingsFile, ANumberBeyondADoubleOrBytesAfterTheValueAreErrorsNamingFileAn
     };
     const Case cases[] = {
         {R"({"sandbox_fill": 1e999})", "settings.json: key 'sandbox_fill': number overflow"},
-        {R"({"offline": false, "sandbox_load_s": -1e400})", "settings.json: key 'sandbox_load_s': number overflow"},
+        {R"({"offline": false, "sandbox_load_s": -1e400})",
+         "settings.json: key 'sandbox_load_s': number overflow"},
         {R"({"offline": true} {"offline": false})", "settings.json: line 1, column 19 (byte 19): "},
-        {std::string("{\"offline\": true}\0{\"junk\": 1}", 29), "settings.json: line 1, column 18 (byte 18): "},
+        {std::string("{\"offline\": true}\0{\"junk\": 1}", 29),
+         "settings.json: line 1, column 18 (byte 18): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -239,7 +240,8 @@ TEST(SettingsFile, ADefaultPathThatCannotBeLookedAtIsSkippedWithItsReason) {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::string skipped;
     EXPECT_EQ(ProbeDefaultSettingsPath(&skipped), std::nullopt);
-    EXPECT_EQ(skipped.rfind((dir / "plovane" / "settings.json").string() + ": cannot look", 0), 0u) << skipped;
+    EXPECT_EQ(skipped.rfind((dir / "plovane" / "settings.json").string() + ": cannot look", 0), 0u)
+        << skipped;
 
     std::filesystem::remove(dir / "plovane");
     skipped.clear();

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/data_dir_lock.h"
-#include "platform/preference_store.h"
+#include "platform/services/data_dir_lock.h"
+#include "platform/services/preference_store.h"
 #include "support/run_program.h"
 
 namespace plovane {
@@ -31,8 +31,8 @@ TEST(StressProgram, StoredValuesTheGameCannotUseDoNotLockThePlayerOut) {
         store->SetInt("StairSkin", -7);
         store->SetString("PassLevel", R"({"allMap":[99,-4,3,3],"level":[1,2]})");
     }
-    auto run = RunProgram({"--headless", "--autoplay", "--levels", "1", "--events", "--seed", "3", "--data-dir",
-                           data.string()});
+    auto run = RunProgram({"--headless", "--autoplay", "--levels", "1", "--events", "--seed", "3",
+                           "--data-dir", data.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     std::vector<std::string> scenes;
     for (auto& e : run.Events())
@@ -54,10 +54,11 @@ TEST(StressProgram, ANumberBeyondADoubleInASettingsFileIsAUsageErrorNamingFileAn
     const fs::path dir = MakeTempDir("settings-overflow");
     const fs::path file = dir / "settings.json";
     std::ofstream(file) << R"({"offline": true, "sandbox_fill": 1e999})";
-    auto run = RunProgram({"--headless", "--seconds", "1", "--settings", file.string(), "--data-dir",
-                           (dir / "d").string()});
+    auto run = RunProgram(
+        {"--headless", "--seconds", "1", "--settings", file.string(), "--data-dir", (dir / "d").string()});
     EXPECT_EQ(run.exitStatus, 2) << run.err;
-    EXPECT_NE(run.err.find(file.string() + ": key 'sandbox_fill': number overflow"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(file.string() + ": key 'sandbox_fill': number overflow"), std::string::npos)
+        << run.err;
 
     // The same in the default file under the config dir.
     fs::create_directories(dir / "config" / "plovane");
@@ -74,7 +75,8 @@ TEST(StressProgram, ANumberBeyondADoubleInASettingsFileIsAUsageErrorNamingFileAn
     fs::create_directory_symlink(dir / "config" / "plovane", dir / "config" / "plovane");
     run = RunProgram({"--headless", "--seconds", "1", "--data-dir", (dir / "d").string()});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_NE(run.err.find((dir / "config" / "plovane" / "settings.json").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((dir / "config" / "plovane" / "settings.json").string()), std::string::npos)
+        << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     if (saved)
         setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
@@ -90,7 +92,8 @@ TEST(StressProgram, ASecondProgramOnTheSameDataDirExitsWithStatusFour) {
     ASSERT_TRUE(held) << error;
     auto run = RunProgram({"--headless", "--seconds", "1", "--data-dir", data.string()});
     EXPECT_EQ(run.exitStatus, 4);
-    EXPECT_NE(run.err.find("in use by another Plovane (pid " + std::to_string(getpid()) + ")"), std::string::npos)
+    EXPECT_NE(run.err.find("in use by another Plovane (pid " + std::to_string(getpid()) + ")"),
+              std::string::npos)
         << run.err;
     held.reset();
     run = RunProgram({"--headless", "--seconds", "1", "--data-dir", data.string()});

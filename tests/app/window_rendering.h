@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/window_app.h"
-#include "platform/ad_overlay.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/mesh_renderer.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
+#include "sandbox/ad_overlay.h"
 #include "support/run_program.h"
 #include "support/test_scene.h"
 
@@ -63,7 +63,7 @@ class WindowRendering : public ::testing::Test {
     }
     void TearDown() override {
         Canvas::SetScreenSize({1080, 1920});
-        AdOverlay::_Reset();
+        AdOverlay::_reset();
     }
 
     Node* AddCanvas(int sortOrder = 0) {

@@ -9,19 +9,19 @@
 
 #include "app/window_app.h"
 #include "app/window_rendering.h"
-#include "platform/ad_overlay.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/event_system.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/mesh_renderer.h"
-#include "platform/particle_effect.h"
-#include "platform/scene.h"
-#include "platform/text.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/input.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "sandbox/ad_overlay.h"
 #include "support/run_program.h"
 #include "support/test_scene.h"
 
@@ -162,7 +162,8 @@ TEST_F(WindowRendering, OutlinesLightTextSoItReadsOnALightGround) {
     AddImage(canvas, {0, 0}, {1, 1}, Color{0.96f, 0.94f, 0.9f, 1});  // a light floor
     Node* n = canvas->CreateChild("Text");
     n->AddComponent<UiRect>(UiRectDef{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
-    auto* text = n->AddComponent<Text>(TextDef{.text = "Hold to build", .fontSize = 80, .color = {1, 1, 1, 1}});
+    auto* text =
+        n->AddComponent<Text>(TextDef{.text = "Hold to build", .fontSize = 80, .color = {1, 1, 1, 1}});
     auto darkPixels = [&] {
         Render();
         int dark = 0;
@@ -364,14 +365,14 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
     bool watched = false;
     AdOverlay::Callbacks heard;
     heard.onClosed = [&](bool w) { ++closes, watched = w; };
-    ASSERT_TRUE(AdOverlay::_Open(&owner, AdFormat::Rewarded, 1, heard));
+    ASSERT_TRUE(AdOverlay::_open(&owner, AdFormat::Rewarded, 1, heard));
     app_->PumpEvents(input);
     f_.Frames(1);
     EXPECT_FALSE(input.held());
 
     click(close.center());  // the countdown runs: no close button yet
     EXPECT_EQ(closes, 0);
-    AdOverlay::_Advance(&owner, 1);
+    AdOverlay::_advance(&owner, 1);
     ASSERT_TRUE(AdOverlay::closeButtonShown());
     Render();
     EXPECT_GT(Brightness(At(int(close.x) + 8, int(close.center().y))), 700)
@@ -408,15 +409,15 @@ TEST_F(WindowRendering, TheBannerStripTakesTheClicksOnItAndTheGameHearsTheRestOf
     };
     const int owner = 0;
     const Rect banner = GlRenderer::AdBannerRect({540, 960});
-    AdOverlay::_SetBanner(&owner, true);
+    AdOverlay::_setBanner(&owner, true);
     click(banner.center());
     EXPECT_EQ(gameClicks, 0) << "on the banner";
     click({banner.center().x, banner.y + banner.height + 10});
     EXPECT_EQ(gameClicks, 1) << "just above it";
-    AdOverlay::_SetBanner(&owner, false);
+    AdOverlay::_setBanner(&owner, false);
     click(banner.center());
     EXPECT_EQ(gameClicks, 2) << "with no banner the bottom strip is the game's";
-    AdOverlay::_Reset();
+    AdOverlay::_reset();
 }
 
 TEST(Screenshot, WritesTheFrameTopRowFirstAndOpaque) {

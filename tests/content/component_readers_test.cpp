@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "content/node_builder.h"
-#include "platform/grid_layout.h"
-#include "platform/model_view.h"
-#include "platform/node.h"
-#include "platform/scroll_view.h"
+#include "platform/scene/node.h"
+#include "platform/ui/grid_layout.h"
+#include "platform/ui/model_view.h"
+#include "platform/ui/scroll_view.h"
 
 namespace plovane {
 namespace {

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/box_collider.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/mesh_renderer.h"
-#include "platform/node.h"
-#include "platform/scene_manager.h"
-#include "platform/slider.h"
-#include "platform/text.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "support/run_program.h"
 #include "support/test_scene.h"
 
@@ -76,7 +76,8 @@ const BrokenCase kBrokenCases[] = {
      "template 'Stair' contains itself (Stair -> Stair)"},
     {"missing_name.json", "courses/Map0.json", "/nodes/0/children/2/name", "missing"},
     {"missing_file_scenes.json", "scenes.json", "/scenes/1/file", "cannot read"},
-    {"bad_course.json", "courses/Map0.json", "/course/segments/1/flor", "unknown segment 'flor' (known: floor"},
+    {"bad_course.json", "courses/Map0.json", "/course/segments/1/flor",
+     "unknown segment 'flor' (known: floor"},
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* out) {
@@ -130,8 +131,9 @@ TEST(ContentLibrary, ASceneThatTheGameLoadsByNameIsRequired) {
     std::ofstream(dir / "scenes.json") << text;
     std::string error;
     EXPECT_EQ(ContentLibrary::Load(dir, &error), nullptr);
-    EXPECT_NE(error.find((dir / "scenes.json").string() + ": /scenes: missing: the game needs the scene 'Map40'"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find((dir / "scenes.json").string() + ": /scenes: missing: the game needs the scene 'Map40'"),
+        std::string::npos)
         << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "nothing else is wrong\n" << error;
     fs::remove_all(dir);

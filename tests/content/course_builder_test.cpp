@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/box_collider.h"
-#include "platform/mesh_renderer.h"
-#include "platform/node.h"
-#include "platform/particle_effect.h"
+#include "platform/physics/box_collider.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/mesh_renderer.h"
+#include "platform/scene/node.h"
+#include "platform/scene/particle_effect.h"
 
 namespace plovane {
 namespace {
@@ -80,15 +80,18 @@ TEST(CourseBuilder, LaysGroundAlongTheRunWithWallsTaggedToStandOnAndDeadlyInFron
 }
 
 TEST(CourseBuilder, PaintsObstaclesPadsAndTheKillZoneInTheCoursesOwnColours) {
-    const nlohmann::json segments = {{{"floor", 6}}, {{"obstacle", nlohmann::json::object()}}, {{"floor", 5}},
-                                     {{"jumpPad", nlohmann::json::object()}}, {{"floor", 5}}};
+    const nlohmann::json segments = {{{"floor", 6}},
+                                     {{"obstacle", nlohmann::json::object()}},
+                                     {{"floor", 5}},
+                                     {{"jumpPad", nlohmann::json::object()}},
+                                     {{"floor", 5}}};
     auto colourOf = [](Node& n) { return n.GetComponent<MeshRenderer>()->color(); };
     Built plain = BuildCourse(segments);
     ASSERT_EQ(plain.errors.size(), 0u) << plain.errors[0].Message();
     EXPECT_EQ(colourOf(plain.Find("Obstacle1")), Course{}.obstacleColor);
     EXPECT_EQ(colourOf(*plain.roots[1]), Course{}.killZoneColor) << "water by default";
-    Built themed = BuildCourse(segments, {{"obstacleColor", "#b5302a"}, {"padColor", "#4a3328"},
-                                          {"killZoneColor", "#00000000"}});
+    Built themed = BuildCourse(
+        segments, {{"obstacleColor", "#b5302a"}, {"padColor", "#4a3328"}, {"killZoneColor", "#00000000"}});
     ASSERT_EQ(themed.errors.size(), 0u) << themed.errors[0].Message();
     EXPECT_EQ(colourOf(themed.Find("Obstacle1")), (Color{0xb5 / 255.0f, 0x30 / 255.0f, 0x2a / 255.0f, 1}));
     EXPECT_EQ(colourOf(themed.Find("JumpPad3")), (Color{0x4a / 255.0f, 0x33 / 255.0f, 0x28 / 255.0f, 1}));

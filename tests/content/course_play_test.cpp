@@ -11,18 +11,18 @@
 
 #include "app/autopilot.h"
 #include "content/content_library.h"
-#include "platform/animator.h"
-#include "platform/box_collider.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/node.h"
-#include "platform/particle_effect.h"
-#include "platform/physics_world.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/rigid_body.h"
+#include "platform/core/random.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "runner/object_pool.h"
@@ -292,7 +292,8 @@ TEST(CoursePlay, FlyingCoinsPassUnderTheTipsAndPanels) {
     auto flights = [&] {
         std::vector<int> at;
         for (int i = 0; i < canvas.childCount(); ++i)
-            if (canvas.GetChildOrNull(i)->name().rfind("AddCoin", 0) == 0 && canvas.GetChildOrNull(i)->activeSelf())
+            if (canvas.GetChildOrNull(i)->name().rfind("AddCoin", 0) == 0 &&
+                canvas.GetChildOrNull(i)->activeSelf())
                 at.push_back(i);
         return at;
     };
@@ -311,7 +312,8 @@ std::vector<float> TutorialHazardEnds(Scene& scene) {
         if (piece->name().rfind("Wall", 0) == 0 && wallFront == 0) wallFront = e.front;
         grounds.push_back(e);
     }
-    std::sort(grounds.begin(), grounds.end(), [](const Extent& a, const Extent& b) { return a.front < b.front; });
+    std::sort(grounds.begin(), grounds.end(),
+              [](const Extent& a, const Extent& b) { return a.front < b.front; });
     std::vector<float> ends{wallFront};
     for (size_t i = 1; i < grounds.size(); ++i)
         if (grounds[i].front > grounds[i - 1].back + 1) ends.push_back(grounds[i].front);

@@ -9,8 +9,8 @@
 #include "content/course_builder.h"
 #include "content/game_component_readers.h"
 #include "content/node_builder.h"
-#include "platform/json_text.h"
-#include "platform/node.h"
+#include "platform/core/json_text.h"
+#include "platform/scene/node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace plovane;
@@ -24,12 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<nlohmann::json> json = ParseJsonText(text, nullptr);
     if (!json || !json->is_object()) return 0;
     std::vector<ContentError> errors;
-    NodeBuilder builder(*readers, [](const std::string&) -> const NodeBuilder::TemplateSource* { return nullptr; },
-                        errors);
+    NodeBuilder builder(
+        *readers, [](const std::string&) -> const NodeBuilder::TemplateSource* { return nullptr; }, errors);
     std::vector<std::unique_ptr<Node>> roots;
     if (auto nodes = json->find("nodes"); nodes != json->end() && nodes->is_array())
         for (size_t i = 0; i < nodes->size(); ++i)
-            if (auto root = builder.BuildNode((*nodes)[i], "fuzz.json", JsonPointerAppend("/nodes", std::to_string(i))))
+            if (auto root = builder.BuildNode((*nodes)[i], "fuzz.json",
+                                              JsonPointerAppend("/nodes", std::to_string(i))))
                 roots.push_back(std::move(root));
     builder.ResolveReferences();
     if (auto course = json->find("course"); course != json->end()) {

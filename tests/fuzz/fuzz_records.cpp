@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/json_utility.h"
-#include "platform/prefs.h"
+#include "platform/core/json_utility.h"
+#include "platform/services/prefs.h"
 #include "progress/local_data.h"
 #include "progress/settings_data.h"
 #include "rewards/skin_data.h"
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!LocalData::IsMapNumber(LocalData::curMap) || LocalData::curLevel < 1) std::abort();
     std::vector<int32_t> seen;
     for (int32_t m : LocalData::_passlevel.allMap) {
-        if (m < 1 || m > LocalData::kMapCount || std::find(seen.begin(), seen.end(), m) != seen.end()) std::abort();
+        if (m < 1 || m > LocalData::kMapCount || std::find(seen.begin(), seen.end(), m) != seen.end())
+            std::abort();
         seen.push_back(m);
     }
     LocalData::curRoleSkin = LocalData::curStairSkin = numbers[2];

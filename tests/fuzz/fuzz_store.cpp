@@ -11,14 +11,16 @@
 #include <fstream>
 #include <string>
 
-#include "platform/preference_store.h"
+#include "platform/services/preference_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
-    static const fs::path dir = fs::temp_directory_path() / ("plovane-fuzz-store-" + std::to_string(getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("plovane-fuzz-store-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "prefs.sqlite3", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(dir / "prefs.sqlite3", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     // The moved-aside report would come with nearly every input; the fuzzer's own reports must not go.
     std::fflush(stderr);
     const int saved = dup(2), null = open("/dev/null", O_WRONLY);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/device.h"
-#include "platform/localization.h"
+#include "platform/services/device.h"
+#include "platform/services/localization.h"
 
 namespace plovane {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/text.h"
+#include "platform/core/random.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "progress/local_data.h"
 #include "support/test_scene.h"
 
@@ -65,7 +65,7 @@ struct MapScene {
         manager->curGiftLevelSprite = "curGift";
         manager->soonGiftLevelSprite = "soonGift";
         manager->skyBox = {SkyMaterial{"day"}, SkyMaterial{"night"}};
-        engine.scenes()._Activate(std::move(scene));
+        engine.scenes()._activate(std::move(scene));
     }
 
     std::string Slot(int k) const {

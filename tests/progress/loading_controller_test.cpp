@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/canvas.h"
-#include "platform/prefs.h"
-#include "platform/slider.h"
-#include "platform/ui_rect.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/local_data.h"
 #include "support/test_scene.h"
 

@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
-#include "platform/event_log.h"
-#include "platform/prefs.h"
+#include "platform/services/event_log.h"
+#include "platform/services/prefs.h"
 #include "progress/settings_data.h"
 
 namespace plovane {
 namespace {
 
 class LocalDataTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Prefs::Attach(nullptr);
         Prefs::ResetMemory();
@@ -168,11 +168,13 @@ TEST_F(LocalDataTest, ADamagedPassLevelReadsAsTheRecordInMemory) {
 
 TEST(JsonRecords, WriteCompactFieldsInDeclarationOrder) {
     EXPECT_EQ(JsonUtility::ToJson(PassLevel{{2, 5, 7}, {0, 1}}), R"({"allMap":[2,5,7],"level":[0,1]})");
-    EXPECT_EQ(JsonUtility::ToJson(SettingsData{true, false, true}), R"({"music":true,"sound":false,"haptic":true})");
+    EXPECT_EQ(JsonUtility::ToJson(SettingsData{true, false, true}),
+              R"({"music":true,"sound":false,"haptic":true})");
     EXPECT_EQ(JsonUtility::ToJson(SettingsData{}), R"({"music":true,"sound":true,"haptic":true})");
     auto back = JsonUtility::FromJsonOr(R"({"haptic":false,"music":false,"sound":true})", SettingsData{});
     EXPECT_EQ(back, (SettingsData{false, true, false}));
-    EXPECT_EQ(JsonUtility::FromJsonOr("not json", SettingsData{false, false, false}), (SettingsData{false, false, false}));
+    EXPECT_EQ(JsonUtility::FromJsonOr("not json", SettingsData{false, false, false}),
+              (SettingsData{false, false, false}));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
+#include "platform/services/prefs.h"
 #include "progress/local_data.h"
 #include "support/rewards_scene.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/prefs.h"
-#include "platform/scroll_view.h"
-#include "platform/toggle.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/toggle.h"
 #include "progress/local_data.h"
 #include "support/rewards_scene.h"
 

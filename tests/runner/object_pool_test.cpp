@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/node.h"
+#include "platform/scene/node.h"
 #include "progress/local_data.h"
 #include "support/test_scene.h"
 

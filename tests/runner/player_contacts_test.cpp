@@ -1,9 +1,9 @@
 // The player's reactions to tags, the coin flight, the pickup popup, corners, tips and gifts.
 #include <gtest/gtest.h>
 
-#include "platform/random.h"
-#include "platform/tween_manager.h"
-#include "platform/vibration.h"
+#include "platform/core/random.h"
+#include "platform/scene/tween_manager.h"
+#include "platform/services/vibration.h"
 #include "support/runner_scene.h"
 
 namespace plovane {
@@ -33,7 +33,8 @@ TEST(PlayerContacts, StairPickupsFollowTheMultiplier) {
         EXPECT_EQ(s.player().curStairNum, c.pieces) << c.giftBuff;
         EXPECT_EQ(LastPopupText(), c.popup);
         EXPECT_FALSE(handle.IsValid()) << "the pickup is destroyed";
-        EXPECT_EQ(AudioManager::instance.Resolve()->getStair.Resolve()->playCount(), 1) << "the sound plays even under Forbid";
+        EXPECT_EQ(AudioManager::instance.Resolve()->getStair.Resolve()->playCount(), 1)
+            << "the sound plays even under Forbid";
     }
 }
 

@@ -9,9 +9,13 @@ namespace {
 
 using test::RunnerScene;
 
-int Pieces(Node* column) { return column->childCount(); }
+int Pieces(Node* column) {
+    return column->childCount();
+}
 
-Node* Column(RunnerScene& s, const char* name) { return s.player().playerKnapsack.Resolve()->FindOrNull(name); }
+Node* Column(RunnerScene& s, const char* name) {
+    return s.player().playerKnapsack.Resolve()->FindOrNull(name);
+}
 
 TEST(PlayerManager, AnEmptyBackpackIgnoresThePointer) {
     RunnerScene s;

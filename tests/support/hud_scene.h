@@ -7,18 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/canvas_group.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/image.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/sound_source.h"
-#include "platform/text.h"
-#include "platform/toggle.h"
-#include "platform/ui_rect.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/sound_source.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "support/test_scene.h"
@@ -58,7 +58,8 @@ struct HudScene {
         size_t start = 0;
         while (start <= path.size()) {
             size_t slash = path.find('/', start);
-            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            std::string part =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             Node* next = n->FindOrNull(part);
             if (!next) {
                 next = n->CreateChild(part);
@@ -117,18 +118,21 @@ struct HudScene {
         Ui(settings, "Plane")->SetLocalScale({0, 0, 0});
         With<Button>(Ui(settings, "Plane/HomeBtn"));
         With<Button>(Ui(settings, "Plane/Content/Close"));
-        for (const char* t : {"Music", "Sound", "Haptic"}) With<Toggle>(Ui(settings, std::string("Plane/Content/") + t));
+        for (const char* t : {"Music", "Sound", "Haptic"})
+            With<Toggle>(Ui(settings, std::string("Plane/Content/") + t));
         if (extraBuild) extraBuild(s, canvas);
         canvas->AddComponent<MenuManager>();
         s.CreateRoot("Main")->AddComponent<GameManager>();
         if (!AudioManager::instance.IsValid()) {
             Node* audio = s.CreateRoot("Audio");
             auto* sound = audio->AddComponent<AudioManager>();
-            for (auto [field, clip] : {std::pair{&AudioManager::background, "music"}, std::pair{&AudioManager::check, "check"},
-                                       std::pair{&AudioManager::coin, "coin"}, std::pair{&AudioManager::confetti, "confetti"},
-                                       std::pair{&AudioManager::skin, "skin"}}) {
+            for (auto [field, clip] :
+                 {std::pair{&AudioManager::background, "music"}, std::pair{&AudioManager::check, "check"},
+                  std::pair{&AudioManager::coin, "coin"}, std::pair{&AudioManager::confetti, "confetti"},
+                  std::pair{&AudioManager::skin, "skin"}}) {
                 Node* n = audio->CreateChild(clip);
-                sound->*field = n->AddComponent<SoundSource>(SoundSourceDef{clip, 0.2f, std::string(clip) == "music", 1});
+                sound->*field =
+                    n->AddComponent<SoundSource>(SoundSourceDef{clip, 0.2f, std::string(clip) == "music", 1});
             }
         }
     }
@@ -144,7 +148,9 @@ struct HudScene {
     void Seconds(float seconds) { Frames(int(std::lround(seconds * 60))); }
     MenuManager& menu() { return *MenuManager::UI.Resolve(); }
     GameManager& game() { return *GameManager::instance.Resolve(); }
-    Node* Find(const std::string& path) { return engine.scenes().activeScene()->FindOrNull("Canvas")->FindOrNull(path); }
+    Node* Find(const std::string& path) {
+        return engine.scenes().activeScene()->FindOrNull("Canvas")->FindOrNull(path);
+    }
     std::string TextAt(const std::string& path) { return Find(path)->GetComponent<Text>()->text(); }
     AudioManager& audio() { return *AudioManager::instance.Resolve(); }
 };

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/grid_layout.h"
-#include "platform/particle_effect.h"
-#include "platform/scroll_view.h"
+#include "platform/scene/particle_effect.h"
+#include "platform/ui/grid_layout.h"
+#include "platform/ui/scroll_view.h"
 #include "rewards/reward_box.h"
 #include "rewards/reward_children.h"
 #include "rewards/reward_manager.h"

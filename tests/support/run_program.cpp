@@ -1,7 +1,6 @@
 #include "support/run_program.h"
 
 #include <sqlite3.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 namespace plovane {
 
 class PlayerManagerTestAccess {
-public:
+  public:
     static void SetGiftBuff(PlayerManager& p, int m) { p._giftBuff = m; }
     static void StartBuff(PlayerManager& p, const std::string& kind) {
         if (kind == "Double")
@@ -16,8 +16,12 @@ public:
 };
 
 namespace test {
-void SetGiftBuff(PlayerManager& player, int multiplier) { PlayerManagerTestAccess::SetGiftBuff(player, multiplier); }
-void StartBuff(PlayerManager& player, const std::string& kind) { PlayerManagerTestAccess::StartBuff(player, kind); }
+void SetGiftBuff(PlayerManager& player, int multiplier) {
+    PlayerManagerTestAccess::SetGiftBuff(player, multiplier);
+}
+void StartBuff(PlayerManager& player, const std::string& kind) {
+    PlayerManagerTestAccess::StartBuff(player, kind);
+}
 }  // namespace test
 
 }  // namespace plovane

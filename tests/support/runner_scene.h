@@ -6,21 +6,21 @@
 #include <memory>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/box_collider.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/image.h"
-#include "platform/node.h"
-#include "platform/physics_world.h"
-#include "platform/prefs.h"
-#include "platform/rigid_body.h"
-#include "platform/sound_source.h"
-#include "platform/text.h"
-#include "platform/ui_rect.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/animator.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/sound_source.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "runner/knapsack_stair.h"
@@ -164,12 +164,14 @@ struct RunnerScene {
         main->AddComponent<GameManager>();
         Node* audio = s.CreateRoot("Audio");
         auto* sound = audio->AddComponent<AudioManager>();
-        for (auto [field, clip] : {std::pair{&AudioManager::background, "music"}, std::pair{&AudioManager::check, "check"},
-                                   std::pair{&AudioManager::createStair, "createStair"}, std::pair{&AudioManager::coin, "coin"},
-                                   std::pair{&AudioManager::getStair, "getStair"}, std::pair{&AudioManager::gameOver, "gameOver"},
-                                   std::pair{&AudioManager::jumpBed, "jumpBed"}, std::pair{&AudioManager::victory, "victory"}}) {
+        for (auto [field, clip] :
+             {std::pair{&AudioManager::background, "music"}, std::pair{&AudioManager::check, "check"},
+              std::pair{&AudioManager::createStair, "createStair"}, std::pair{&AudioManager::coin, "coin"},
+              std::pair{&AudioManager::getStair, "getStair"}, std::pair{&AudioManager::gameOver, "gameOver"},
+              std::pair{&AudioManager::jumpBed, "jumpBed"}, std::pair{&AudioManager::victory, "victory"}}) {
             Node* n = audio->CreateChild(clip);
-            sound->*field = n->AddComponent<SoundSource>(SoundSourceDef{clip, 0.2f, std::string(clip) == "music", 1});
+            sound->*field =
+                n->AddComponent<SoundSource>(SoundSourceDef{clip, 0.2f, std::string(clip) == "music", 1});
         }
         if (course) course(s);
     }
@@ -188,9 +190,7 @@ struct RunnerScene {
     Animator& anim() { return *player().anim.Resolve(); }
     Scene& scene() { return *engine.scenes().activeScene(); }
     /// Presses the start button the way a finger would: at its centre on the screen.
-    void PressStart() {
-        game().GamePlay();
-    }
+    void PressStart() { game().GamePlay(); }
     /// A new course node tagged `tag`, under `parent` or as a root.
     Node* Tagged(const char* name, const char* tag, Node* parent = nullptr) {
         Node* n = parent ? parent->CreateChild(name) : scene().CreateRoot(name);

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/scene_source.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_source.h"
 
 namespace plovane::test {
 
 class FunctionSceneSource : public SceneSource {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     std::map<std::string, Builder> scenes;
     std::map<std::string, std::function<std::unique_ptr<Node>()>> templates;
@@ -48,7 +48,7 @@ struct EngineFixture {
     EngineFixture() {
         auto scene = std::make_unique<Scene>("Test", 0);
         root = scene->CreateRoot("Root");
-        engine.scenes()._Activate(std::move(scene));
+        engine.scenes()._activate(std::move(scene));
     }
     Scene& scene() { return *engine.scenes().activeScene(); }
     /// Runs n frames of 1/60 s.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/event_system.h"
-#include "platform/image.h"
-#include "platform/ui_rect.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 #include "support/test_scene.h"
 
 namespace plovane::test {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/preference_store.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
+#include "platform/services/preference_store.h"
 #include "support/hud_scene.h"
 
 namespace plovane {

@@ -1,0 +1,48 @@
+// Every engine object that can be destroyed (nodes, components) lives in one registry of generational
+// slots, so that a handle to it reads empty once it is gone instead of dangling.
+#pragma once
+
+#include <cstdint>
+
+namespace plovane {
+
+/// Slot index plus generation; index 0 is never used, so a default id is null.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool IsNull() const { return index == 0; }
+    friend bool operator==(ObjectId a, ObjectId b) = default;
+};
+
+class Object {
+  public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    /// A 64-bit key unique for the life of the process (tweens and physics use it as an opaque target).
+    uint64_t key() const { return (uint64_t(id_.generation) << 32) | id_.index; }
+
+  private:
+    ObjectId id_;
+};
+
+/// Main-thread registry of live objects.
+class ObjectRegistry {
+  public:
+    /// The live object with this id, or null when it was destroyed or the id is null.
+    static Object* Resolve(ObjectId id);
+    static Object* ResolveKey(uint64_t key) {
+        return Resolve({uint32_t(key & 0xffffffffu), uint32_t(key >> 32)});
+    }
+    static int LiveCount();
+
+  private:
+    friend class Object;
+    static ObjectId Register(Object* object);
+    static void Unregister(ObjectId id);
+};
+
+}  // namespace plovane

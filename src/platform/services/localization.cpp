@@ -1,0 +1,77 @@
+#include "platform/services/localization.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/json_text.h"
+
+namespace plovane {
+
+namespace {
+
+using Table = std::map<std::string, std::string>;
+
+struct Tables {
+    Table english;
+    Table chinese;
+};
+
+Tables& Strings() {
+    static Tables tables;
+    return tables;
+}
+
+bool LoadTable(const std::filesystem::path& file, Table& out, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;  // no table: keys read as themselves
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonTextFailure failure;
+    std::optional<nlohmann::json> read = ParseJsonText(text.str(), &failure);
+    if (!read) {
+        if (error) *error = file.string() + ": " + failure.pointer + ": not valid JSON: " + failure.reason;
+        return false;
+    }
+    const nlohmann::json& j = *read;
+    if (!j.is_object()) {
+        if (error) *error = file.string() + ": expected a JSON object of UI strings";
+        return false;
+    }
+    Table table;
+    for (const auto& [key, value] : j.items()) {
+        if (!value.is_string()) {
+            if (error) *error = file.string() + ": \"" + key + "\": expected a string";
+            return false;
+        }
+        table[key] = value.get<std::string>();
+    }
+    out = std::move(table);
+    return true;
+}
+
+}  // namespace
+
+bool Localization::LoadStrings(const std::filesystem::path& i18nDir, std::string* error) {
+    Tables loaded;
+    if (!LoadTable(i18nDir / "en.json", loaded.english, error)) return false;
+    if (!LoadTable(i18nDir / "zh.json", loaded.chinese, error)) return false;
+    Strings() = std::move(loaded);
+    return true;
+}
+
+std::string Localization::Get(const std::string& key) {
+    const Tables& tables = Strings();
+    if (current_ == "Chinese") {
+        if (auto it = tables.chinese.find(key); it != tables.chinese.end()) return it->second;
+    }
+    if (auto it = tables.english.find(key); it != tables.english.end()) return it->second;
+    return key;
+}
+
+void Localization::ClearStrings() {
+    Strings() = Tables{};
+}
+
+}  // namespace plovane

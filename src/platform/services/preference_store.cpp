@@ -1,0 +1,351 @@
+#include "platform/services/preference_store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace plovane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite3";
+constexpr int kBusyTimeoutMs = 250;  // another process holding the write lock
+
+// The statements of the store. The table is created exactly so; the value column has no declared type,
+// so SQLite keeps each value as the type it was bound with.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kColumns =
+    "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid";
+
+// Resets a statement and its bindings when a read or write is done with it.
+struct ResetOnExit {
+    sqlite3_stmt* statement;
+    ~ResetOnExit() {
+        if (!statement) return;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              size_t(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+/// Runs one statement to its end; the first column of its first row goes to *firstValue.
+int Run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW && firstValue) *firstValue = ColumnText(statement, 0);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+/// True when there is no prefs table yet or it has our two columns: key TEXT PRIMARY KEY NOT NULL and
+/// an untyped value NOT NULL (a typed one would convert what is stored).
+bool HasStoreShape(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, kColumns, -1, &statement, nullptr) != SQLITE_OK) return false;
+    int rows = 0;
+    bool good = true;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const std::string name = ColumnText(statement, 0), type = ColumnText(statement, 1);
+        const bool notNull = sqlite3_column_int(statement, 2) != 0;
+        const bool primaryKey = sqlite3_column_int(statement, 3) != 0;
+        if (rows == 0)
+            good = good && name == "key" && strcasecmp(type.c_str(), "TEXT") == 0 && notNull && primaryKey;
+        if (rows == 1) good = good && name == "value" && type.empty() && notNull && !primaryKey;
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return good && (rows == 0 || rows == 2);
+}
+
+struct Opened {
+    sqlite3* db = nullptr;
+    bool damaged = false;  // the file is there but is no usable store: move it aside
+    std::string message;
+};
+
+/// Opens and checks a store file without writing to it until it is known to be sound, so that a
+/// damaged file is moved aside with its bytes as they were.
+Opened OpenDatabase(const std::string& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](bool damaged, std::string message) {
+        if (message.empty()) message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return Opened{nullptr, damaged, std::move(message)};
+    };
+    // Once the file is open, a failure that does not come from the system (no disk, no space, no
+    // permission, another process) is a file that is no usable store: "unsupported file format", a
+    // malformed schema, corruption.
+    auto isDamage = [](int code) {
+        switch (code & 0xff) {
+            case SQLITE_CANTOPEN:
+            case SQLITE_IOERR:
+            case SQLITE_FULL:
+            case SQLITE_PERM:
+            case SQLITE_READONLY:
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+            case SQLITE_INTERRUPT:
+            case SQLITE_AUTH:
+                return false;
+            default:
+                return true;
+        }
+    };
+    if (rc != SQLITE_OK) return fail(isDamage(rc), "");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    std::string check;
+    // The full check (the store is small): keys out of order pass the quick one, and a write would
+    // then put a second row under the same key.
+    if ((rc = Run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(isDamage(rc), "");
+    if (check != "ok") {
+        for (char& c : check) c = c == '\n' ? ' ' : c;  // the report is one line
+        return fail(true, "integrity check: " + check);
+    }
+    if (!HasStoreShape(db)) return fail(true, "the prefs table has another shape");
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(false, "the file is read-only");
+    // A file system without shared memory keeps the rollback journal, which is crash-safe too.
+    if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(isDamage(rc), "");
+    if ((rc = Run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(isDamage(rc), "");
+    if ((rc = Run(db, kCreateTable)) != SQLITE_OK) return fail(isDamage(rc), "");
+    return Opened{db, false, {}};
+}
+
+/// Renames file (and its WAL side files, so the fresh store does not replay them) to
+/// file.damaged-<unix time>; returns the new name.
+fs::path MoveAside(const fs::path& file, std::error_code* ec) {
+    const std::string stem = file.string() + ".damaged-" + std::to_string(std::time(nullptr));
+    fs::path aside = stem;
+    for (int n = 2; fs::exists(aside, *ec); ++n) aside = stem + "-" + std::to_string(n);
+    fs::rename(file, aside, *ec);
+    if (*ec) return aside;
+    for (const char* side : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        fs::path sideFile = file.string() + side;
+        if (fs::exists(sideFile, ignored)) fs::rename(sideFile, aside.string() + side, ignored);
+    }
+    return aside;
+}
+
+fs::path HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+std::optional<PreferenceStore> PreferenceStore::Open(const fs::path& dataDir, std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) return fail("cannot create the data directory " + dataDir.string() + ": " + ec.message());
+
+    const fs::path file = dataDir / kFileName;
+    Opened opened = OpenDatabase(file.string());
+    if (!opened.db && opened.damaged) {
+        const fs::path aside = MoveAside(file, &ec);
+        if (ec)
+            return fail("cannot move the damaged save store " + file.string() + " aside: " + ec.message());
+        std::fprintf(stderr,
+                     "plovane: the save store %s was damaged (%s); moved it to %s and started a fresh one\n",
+                     file.c_str(), opened.message.c_str(), aside.c_str());
+        opened = OpenDatabase(file.string());
+    }
+    if (!opened.db) return fail("cannot open the save store " + file.string() + ": " + opened.message);
+
+    PreferenceStore store(opened.db, file);
+    if (!store.select_ || !store.upsert_ || !store.delete_)
+        return fail("cannot use the save store " + file.string() + ": " + sqlite3_errmsg(store.db_));
+    return std::optional<PreferenceStore>(std::move(store));
+}
+
+PreferenceStore PreferenceStore::InMemory() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Run(db, kCreateTable);
+    return PreferenceStore(db, {});
+}
+
+fs::path PreferenceStore::DefaultDataDir() {
+    // XDG asks that a relative XDG_DATA_HOME be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return fs::path(xdg) / "plovane";
+    return HomeDirectory() / ".local" / "share" / "plovane";
+}
+
+PreferenceStore::PreferenceStore(sqlite3* db, fs::path path) : db_(db), path_(std::move(path)) {
+    sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr);
+    sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
+    sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
+}
+
+PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      select_(std::exchange(other.select_, nullptr)),
+      upsert_(std::exchange(other.upsert_, nullptr)),
+      delete_(std::exchange(other.delete_, nullptr)),
+      path_(std::move(other.path_)),
+      listener_(std::move(other.listener_)),
+      failureListener_(std::move(other.failureListener_)),
+      unsaved_(std::move(other.unsaved_)),
+      failing_(other.failing_) {}
+
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
+    if (this != &other) {
+        _close();
+        db_ = std::exchange(other.db_, nullptr);
+        select_ = std::exchange(other.select_, nullptr);
+        upsert_ = std::exchange(other.upsert_, nullptr);
+        delete_ = std::exchange(other.delete_, nullptr);
+        path_ = std::move(other.path_);
+        listener_ = std::move(other.listener_);
+        failureListener_ = std::move(other.failureListener_);
+        unsaved_ = std::move(other.unsaved_);
+        failing_ = other.failing_;
+    }
+    return *this;
+}
+
+PreferenceStore::~PreferenceStore() {
+    _close();
+}
+
+void PreferenceStore::_close() {
+    for (sqlite3_stmt** statement : {&select_, &upsert_, &delete_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end())
+        return std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
+    ResetOnExit reset{select_};
+    if (!_stepSelect(key) || sqlite3_column_type(select_, 0) != SQLITE_INTEGER) return defaultValue;
+    const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return defaultValue;
+    return int(value);
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value) {
+    _set(key, Value(value));
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end())
+        return std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
+                                                               : defaultValue;
+    ResetOnExit reset{select_};
+    if (!_stepSelect(key) || sqlite3_column_type(select_, 0) != SQLITE_TEXT) return defaultValue;
+    return ColumnText(select_, 0);
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    _set(key, Value(value));
+}
+
+void PreferenceStore::_set(const std::string& key, const Value& value) {
+    unsaved_.erase(key);
+    if (!_write(key, value)) {
+        unsaved_[key] = value;  // read back from memory, saved with the next write that succeeds
+        return;
+    }
+    // The store works again: what could not be saved before is saved now, in key order.
+    while (!unsaved_.empty()) {
+        auto first = unsaved_.begin();
+        if (!_write(first->first, first->second)) return;
+        unsaved_.erase(first);
+    }
+}
+
+bool PreferenceStore::_write(const std::string& key, const Value& value) {
+    ResetOnExit reset{upsert_};
+    sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (const int* number = std::get_if<int>(&value)) {
+        sqlite3_bind_int64(upsert_, 2, *number);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 2, text.data(), int(text.size()), SQLITE_STATIC);
+    }
+    if (!_commit(upsert_, key)) return false;
+    if (listener_) std::visit([&](const auto& stored) { listener_(key, nlohmann::json(stored)); }, value);
+    return true;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) {
+    if (unsaved_.count(key)) return true;
+    ResetOnExit reset{select_};
+    return _stepSelect(key);
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    unsaved_.erase(key);
+    ResetOnExit reset{delete_};
+    sqlite3_bind_text(delete_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    _commit(delete_, key);
+}
+
+bool PreferenceStore::_stepSelect(const std::string& key) {
+    sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        failing_ = false;
+        return rc == SQLITE_ROW;
+    }
+    _reportFailure("read", key);
+    return false;
+}
+
+bool PreferenceStore::_commit(sqlite3_stmt* statement, const std::string& key) {
+    // Outside an explicit transaction SQLite commits each statement on its own.
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        _reportFailure("save", key);
+        return false;
+    }
+    failing_ = false;
+    return true;
+}
+
+void PreferenceStore::_reportFailure(const char* what, const std::string& key) {
+    if (failing_) return;
+    failing_ = true;
+    const std::string reason = db_ ? sqlite3_errmsg(db_) : "the store is closed";
+    std::fprintf(stderr, "plovane: could not %s '%s' in the save store %s: %s\n", what, key.c_str(),
+                 path_.empty() ? ":memory:" : path_.c_str(), reason.c_str());
+    if (std::string(what) == "save" && failureListener_) failureListener_(key, reason);
+}
+
+}  // namespace plovane

@@ -1,0 +1,25 @@
+// Prefs: the game's access to the device preference store (static, one per process). Every Set
+// commits at once. Until a store is attached (start-up, tests), an in-memory store serves.
+#pragma once
+
+#include <string>
+
+namespace plovane {
+
+class PreferenceStore;
+
+class Prefs {
+  public:
+    /// Makes `store` the process's store (not owned; null returns to the in-memory store).
+    static void Attach(PreferenceStore* store);
+    /// Drops every value of the in-memory store (tests).
+    static void ResetMemory();
+
+    static int GetInt(const std::string& key, int defaultValue);
+    static void SetInt(const std::string& key, int value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+};
+
+}  // namespace plovane

@@ -1,0 +1,239 @@
+#include "platform/ui/event_system.h"
+
+#include <cassert>
+#include <cmath>
+#include <optional>
+
+#include "platform/scene/engine.h"
+#include "platform/scene/node.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace plovane {
+
+namespace {
+EventSystem* g_current = nullptr;
+
+bool IsRaycastTarget(const Node& node) {
+    for (auto& c : node.components()) {
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget()) return true;
+        if (auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget()) return true;
+    }
+    return false;
+}
+
+bool LetsRaycastsThrough(const Node& node) {
+    for (auto& c : node.components())
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts())
+            return true;
+    return false;
+}
+
+/// A node with an enabled scroll view, above the nodes being walked: its content, somewhere below,
+/// is clipped to its viewport (ScrollView::ClipRectOf, worked out on the way down).
+struct ScrollScope {
+    const Node* scrollNode;
+    const ScrollScope* outer;
+};
+
+bool HasScrollView(const Node& node) {
+    for (auto& c : node.components())
+        if (dynamic_cast<const ScrollView*>(c.get()) && c->enabled()) return true;
+    return false;
+}
+
+/// `clip` narrowed by the viewport of every scroll view in `scopes` whose content is `node`.
+std::optional<Rect> ClipAt(const Node& node, const ScrollScope* scopes, std::optional<Rect> clip) {
+    for (const ScrollScope* s = scopes; s; s = s->outer)
+        for (auto& c : s->scrollNode->components())
+            if (auto* view = dynamic_cast<const ScrollView*>(c.get());
+                view && view->enabled() && view->contentOrNull() == &node) {
+                Rect viewport = view->ViewportScreenRect();
+                clip = clip ? ScrollView::Intersect(*clip, viewport) : viewport;
+            }
+    return clip;
+}
+
+// Walks the subtree in reverse draw order (later children first, each before its parent).
+// Returns true to stop early once `firstOnly` has found one.
+bool Collect(const Node& node, const UiFrame& parentFrame, const ScrollScope* scopes,
+             std::optional<Rect> clip, Vec2 screen, bool firstOnly, std::vector<Node*>& out) {
+    if (!node.activeSelf() || node.isDestroyed() || LetsRaycastsThrough(node)) return false;
+    if (scopes) clip = ClipAt(node, scopes, clip);
+    // Nothing below a clip that misses the pointer can be hit.
+    if (clip && (clip->width <= 0 || clip->height <= 0 || !clip->Contains(screen))) return false;
+    UiFrame frame = UiRect::ChildFrame(parentFrame, node);
+    ScrollScope here{&node, scopes};
+    const ScrollScope* inner = HasScrollView(node) ? &here : scopes;
+    auto& children = node.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Collect(**it, frame, inner, clip, screen, firstOnly, out)) return true;
+    if (IsRaycastTarget(node) && frame.ScreenRect().Contains(screen)) {
+        out.push_back(const_cast<Node*>(&node));
+        if (firstOnly) return true;
+    }
+    return false;
+}
+
+std::vector<Node*> Raycast(Vec2 screen, bool firstOnly) {
+    std::vector<Node*> hits;
+    const auto& canvases = Canvas::RootCanvasesInDrawOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas* canvas = *it;
+        if (canvas->worldSpace()) continue;
+        // activeInHierarchy is known; only groups above the canvas node remain to be asked.
+        if (canvas->node().parent() && !CanvasGroup::AllowsRaycasts(*canvas->node().parent())) continue;
+        if (Collect(canvas->node(), UiFrame{}, nullptr, std::nullopt, screen, firstOnly, hits)) break;
+    }
+    return hits;
+}
+
+template <class T>
+T* NearestEnabled(Node* from) {
+    for (Node* n = from; n; n = n->parent())
+        for (auto& c : n->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+Handle<Component> NearestHandler(Node* from, bool forDrag) {
+    for (Node* n = from; n; n = n->parent())
+        for (auto& c : n->components())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+                h && c->isActiveAndEnabled() && (!forDrag || h->takesDrags()))
+                return Handle<Component>(c.get());
+    return {};
+}
+
+Handle<Component> NearestControl(Node* from) {
+    for (Node* n = from; n; n = n->parent())
+        for (auto& c : n->components())
+            if ((dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get())) && c->isActiveAndEnabled())
+                return Handle<Component>(c.get());
+    return {};
+}
+
+/// The handler behind `handle` while it can still hear events, or null.
+PointerHandler* Live(const Handle<Component>& handle) {
+    Component* c = handle.Resolve();
+    return c && c->isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+
+float Distance(Vec2 a, Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine), previous_(g_current) {
+    g_current = this;
+    engine_.AddModule(this);
+}
+
+EventSystem::~EventSystem() {
+    engine_.RemoveModule(this);
+    if (g_current == this) g_current = previous_;
+}
+
+EventSystem* EventSystem::GetOrNull() {
+    return g_current;
+}
+
+EventSystem& EventSystem::Get() {
+    assert(g_current && "no event system");
+    return *g_current;
+}
+
+std::vector<Node*> EventSystem::RaycastAll(Vec2 screen) const {
+    return Raycast(screen, false);
+}
+
+Node* EventSystem::RaycastOrNull(Vec2 screen) const {
+    auto hits = Raycast(screen, true);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+bool EventSystem::IsPointerOverUi() const {
+    return RaycastOrNull(engine_.input().position()) != nullptr;
+}
+
+void EventSystem::OnAfterInput() {
+    const Input& input = engine_.input();
+    Vec2 p = input.position();
+    bool pressed = input.pressedThisFrame();
+    bool released = input.releasedThisFrame();
+    if (pressed && released && input.held()) {
+        // Released, then pressed again, since the last frame.
+        _release(p);
+        _press(p);
+        return;
+    }
+    if (pressed) _press(p);
+    if (released) {
+        _release(p);
+    } else if (pressing_ && input.held()) {
+        _move(p);
+    }
+}
+
+void EventSystem::_press(Vec2 screen) {
+    Node* target = RaycastOrNull(screen);
+    pressing_ = true;
+    dragging_ = false;
+    clickCancelled_ = false;
+    pressPosition_ = lastPosition_ = screen;
+    pressTarget_ = Handle<Node>(target);
+    pressButton_ = Handle<Button>(NearestEnabled<Button>(target));
+    downHandler_ = NearestHandler(target, false);
+    dragHandler_ = NearestHandler(target, true);
+    selected_ = NearestControl(target);
+    if (PointerHandler* h = Live(downHandler_)) h->OnPointerDown({screen, screen, {}});
+}
+
+void EventSystem::_move(Vec2 screen) {
+    if (!pressing_ || screen == lastPosition_) return;
+    PointerEvent event{screen, pressPosition_, screen - lastPosition_};
+    lastPosition_ = screen;
+    if (!dragging_) {
+        if (Distance(screen, pressPosition_) < PointerHandler::kDragThresholdPixels) return;
+        PointerHandler* h = Live(dragHandler_);
+        if (!h) return;
+        dragging_ = true;
+        clickCancelled_ = true;
+        h->OnBeginDrag(event);
+    }
+    if (PointerHandler* h = Live(dragHandler_)) h->OnDrag(event);
+}
+
+void EventSystem::_release(Vec2 screen) {
+    if (!pressing_) return;
+    _move(screen);  // the last movement before the release
+    Handle<Button> releaseButton(NearestEnabled<Button>(RaycastOrNull(screen)));
+    // Listeners may press again or tear the UI down: clear the press before calling anyone.
+    Handle<Button> pressedButton = pressButton_;
+    Handle<Component> down = downHandler_;
+    Handle<Component> drag = dragHandler_;
+    bool wasDragging = dragging_;
+    bool clicks = !clickCancelled_;
+    pressing_ = dragging_ = clickCancelled_ = false;
+    pressTarget_.Reset();
+    pressButton_.Reset();
+    downHandler_.Reset();
+    dragHandler_.Reset();
+
+    PointerEvent event{screen, pressPosition_, {}};
+    if (PointerHandler* h = Live(down)) h->OnPointerUp(event);
+    if (clicks && !pressedButton.id().IsNull() && pressedButton == releaseButton)
+        if (Button* button = pressedButton.Resolve()) button->Click();
+    if (wasDragging)
+        if (PointerHandler* h = Live(drag)) h->OnEndDrag(event);
+}
+
+}  // namespace plovane
