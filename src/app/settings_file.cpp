@@ -136,6 +136,14 @@ fs::path HomeDirectory() {
     return ".";
 }
 
+/// A key as an error message shows it: control characters and quotes escaped as in JSON, so that a
+/// key can neither break the one-line message nor pass for another key.
+std::string ShownKey(const std::string& key) {
+    const std::string quoted =
+        nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
 }  // namespace
 
 std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std::string& fileName,
@@ -150,7 +158,7 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
         // A syntax fault is named by its place; a value that cannot be held (a number beyond the range
         // of a double) by its key.
         const std::string key =
-            failure.byte == 0 && !failure.topKey.empty() ? "key '" + failure.topKey + "': " : "";
+            failure.byte == 0 && !failure.topKey.empty() ? "key '" + ShownKey(failure.topKey) + "': " : "";
         const std::string place = failure.byte > 0 ? PlaceOf(text, failure.byte - 1) + " (byte " +
                                                          std::to_string(failure.byte) + "): "
                                                    : "";
@@ -161,7 +169,7 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
     SettingsFile settings;
     for (const auto& [key, value] : root.items()) {
         if (const char* problem = ApplyKey(settings, key, value))
-            return fail("key '" + key + "': " + problem);
+            return fail("key '" + ShownKey(key) + "': " + problem);
     }
     return settings;
 }

@@ -85,6 +85,9 @@ TEST(SettingsFile, RefusesABadFileNamingTheFileAndTheKey) {
         {R"({"offline": "yes"})", "settings.json: key 'offline': expected true or false"},
         {R"({"offline": 1})", "settings.json: key 'offline': expected true or false"},
         {R"({"offline": false, "sandbox_filll": 1})", "settings.json: key 'sandbox_filll': unknown key"},
+        // A key with a line break or a quote in it stays on the error's one line.
+        {R"({"ad_c\ndbox": 0})", R"(settings.json: key 'ad_c\ndbox': unknown key)"},
+        {R"({"a\"b": 0})", R"(settings.json: key 'a\"b': unknown key)"},
         {R"([1, 2])", "settings.json: expected a JSON object of settings"},
         {R"("offline")", "settings.json: expected a JSON object of settings"},
     };
