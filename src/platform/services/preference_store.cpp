@@ -129,7 +129,13 @@ Opened OpenDatabase(const std::string& file) {
         return fail(true, "integrity check: " + check);
     }
     if (!HasStoreShape(db)) return fail(true, "the prefs table has another shape");
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(false, "the file is read-only");
+    // Read-only although the system lets us write: the file's own header says so (a write version
+    // beyond what this SQLite writes), which would hold on every start.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        const bool systemAllowsWrites = access(file.c_str(), W_OK) == 0;
+        return fail(systemAllowsWrites,
+                    systemAllowsWrites ? "the file's header makes it read-only" : "the file is read-only");
+    }
     // A file system without shared memory keeps the rollback journal, which is crash-safe too.
     if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(isDamage(rc), "");
     if ((rc = Run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(isDamage(rc), "");

@@ -182,9 +182,12 @@ TEST_F(PreferenceStoreTest, MovesADamagedFileAsideUntouchedAndStartsAFreshStore)
         SqliteFileWith(dir_,
                        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
                        "WITHOUT ROWID; INSERT INTO prefs VALUES('Key1', 1)");
-    laterFormat[47] = 5;  // a schema format this SQLite does not know: "unsupported file format"
+    std::string readOnlyHeader = laterFormat;
+    laterFormat[47] = 5;     // a schema format this SQLite does not know: "unsupported file format"
+    readOnlyHeader[18] = 3;  // a write version beyond 2: SQLite opens the file read-only
     const std::vector<Case> cases = {
         {"a schema format of a later SQLite", laterFormat},
+        {"a header that makes the file read-only", readOnlyHeader},
         {"garbage bytes", garbage},
         {"a short text file", "GameCoin=5\n"},
         {"a long text file", std::string(3000, 'x')},
