@@ -33,14 +33,16 @@ test: deps
 
 # The tests whose work crosses threads (HTTP, the sandbox ad networks), under ThreadSanitizer; then
 # TSAN_LEVELS levels of the whole game on a fresh data dir with the sandbox ad networks, its
-# configuration request going to a loopback host, checked as the soak checks its level runs.
+# configuration request going to a loopback host, checked as the soak checks its level runs (with room
+# for ThreadSanitizer's own memory, which grows with what the game touches; make soak shows it flat).
 TSAN_LEVELS ?= 20
 test-tsan: deps
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
 	$(BUILD_TSAN)/plovane_tests --gtest_filter='AdsManager*:GoogleAdManager*:PangolinManager*:HttpClient*:MainThreadQueue*:Sandbox*:AdsProgram*'
 	echo '{"ad_config_host": "127.0.0.1", "offline": false}' > $(BUILD_TSAN)/levels-settings.json
-	./scripts/soak $(BUILD_TSAN)/plovane --levels $(TSAN_LEVELS) --kills 0 --settings $(BUILD_TSAN)/levels-settings.json
+	./scripts/soak $(BUILD_TSAN)/plovane --levels $(TSAN_LEVELS) --kills 0 --settings $(BUILD_TSAN)/levels-settings.json \
+		--memory-allowance 32
 
 # Every fuzz target for FUZZ_SECONDS (libFuzzer, clang, ASan + UBSan), from its seed corpus in tests/fuzz.
 fuzz: deps
