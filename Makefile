@@ -5,7 +5,7 @@ BUILD_BENCH ?= build/bench
 BUILD_TSAN ?= build/tsan
 BUILD_FUZZ ?= build/fuzz
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = settings content config_answer records store
+FUZZ_TARGETS = settings content config_answer config_http records store
 SOAK_LEVELS ?= 1000
 SOAK_KILLS ?= 100
 JOBS ?= $(shell nproc)
@@ -31,11 +31,18 @@ test: deps
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
-# The tests whose work crosses threads (HTTP, the sandbox ad networks), under ThreadSanitizer.
+# The tests whose work crosses threads (HTTP, the sandbox ad networks), under ThreadSanitizer; then
+# TSAN_LEVELS levels of the whole game on a fresh data dir with the sandbox ad networks, its
+# configuration request going to a loopback host, checked as the soak checks its level runs (with room
+# for ThreadSanitizer's own memory, which grows with what the game touches; make soak shows it flat).
+TSAN_LEVELS ?= 20
 test-tsan: deps
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_TSAN=ON
 	cmake --build $(BUILD_TSAN) -j $(JOBS)
 	$(BUILD_TSAN)/plovane_tests --gtest_filter='AdsManager*:GoogleAdManager*:PangolinManager*:HttpClient*:MainThreadQueue*:Sandbox*:AdsProgram*'
+	echo '{"ad_config_host": "127.0.0.1", "offline": false}' > $(BUILD_TSAN)/levels-settings.json
+	./scripts/soak $(BUILD_TSAN)/plovane --levels $(TSAN_LEVELS) --kills 0 --settings $(BUILD_TSAN)/levels-settings.json \
+		--memory-allowance 32
 
 # Every fuzz target for FUZZ_SECONDS (libFuzzer, clang, ASan + UBSan), from its seed corpus in tests/fuzz.
 fuzz: deps
