@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "app/pointer_tapper.h"
 #include "platform/physics/box_collider.h"
@@ -24,6 +25,15 @@ constexpr float kLookAhead = 2.2f;    // units along the run
 constexpr float kGapLookAhead = 1.4f;
 constexpr double kEndPanelWaitSeconds = 2.6;  // let the payout count up, or the restart unlock
 constexpr double kPanelRetapSeconds = 5;  // an end panel's button is pressed again only if nothing happened
+
+// The root called `name`, else the first node of that name anywhere. The roots come first because a
+// search through every subtree walks the laid stairs, the parked pieces and the player's models each
+// frame; the game's roots carry names that nothing below another root repeats.
+Node* RootOrFind(Scene& scene, std::string_view name) {
+    for (auto& root : scene.roots())
+        if (root->name() == name) return root.get();
+    return scene.FindOrNull(name);
+}
 
 bool IsSolidCourse(const Node& n) {
     return n.CompareTag("Floor") || n.CompareTag("Obstacle") || n.CompareTag("Victory") ||
@@ -53,8 +63,13 @@ bool Autopilot::Tap(Node* button) {
 
 int Autopilot::BackpackPieces(Node& player) const {
     int pieces = 0;
-    for (const char* column : {"Knapsack1", "Knapsack2", "Knapsack3"})
-        if (Node* c = player.FindInSubtreeOrNull(column)) pieces += c->childCount();
+    for (const char* column : {"Knapsack1", "Knapsack2", "Knapsack3"}) {
+        // Where the rig keeps its columns; a search of the player's models only if it is not there.
+        Node* backpack = player.FindOrNull("Knapsack/Backpack");
+        Node* c = backpack ? backpack->FindOrNull(column) : nullptr;
+        if (!c) c = player.FindInSubtreeOrNull(column);
+        if (c) pieces += c->childCount();
+    }
     return pieces;
 }
 
@@ -116,7 +131,7 @@ void Autopilot::BeforeFrame() {
     }
     Scene* scene = engine_.scenes().activeScene();
     if (!scene) return;
-    Node* canvas = scene->FindOrNull("Canvas");
+    Node* canvas = RootOrFind(*scene, "Canvas");
     if (!canvas) return;  // the loading scene: nothing to press
     const double now = engine_.time().unscaledTime();
 
@@ -160,7 +175,7 @@ void Autopilot::BeforeFrame() {
     }
 
     // The run: hold while the course ahead asks for steps and the backpack has pieces.
-    Node* player = scene->FindOrNull("Player");
+    Node* player = RootOrFind(*scene, "Player");
     GameManager* game = GameManager::instance.Resolve();
     bool running = player && game && game->gamePlay;
     bool build =

@@ -212,39 +212,46 @@ NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors) const {
         errors);
 }
 
-void ContentLibrary::_build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
-                            std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const {
-    NodeBuilder builder = _builder(errors);
-    builder.RecordOriginsIn(origins);
+std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneEntry& entry) const {
     // The stair skins' unit pieces, for the courses' decorative stairs (their faults are the templates').
-    std::vector<std::unique_ptr<Node>> skinPieces;
-    std::vector<const Node*> stairSkins;
+    std::vector<std::unique_ptr<Node>> pieces;
     bool anyCourse = std::any_of(entry.parts.begin(), entry.parts.end(),
                                  [](const ContentFile* part) { return part->course && part->courseValid; });
-    if (anyCourse) {
-        std::vector<ContentError> ignored;
-        NodeBuilder pieces = _builder(ignored);
-        for (int skin = 0;; ++skin) {
-            std::string name = CourseBuilder::kStairSkinTemplatePrefix + std::to_string(skin);
-            if (!templates_.count(name)) break;
-            if (auto piece = pieces.BuildTemplate(name, name, "/")) {
-                stairSkins.push_back(piece.get());
-                skinPieces.push_back(std::move(piece));
-            }
+    if (!anyCourse) return pieces;
+    std::vector<ContentError> ignored;
+    NodeBuilder builder = _builder(ignored);
+    for (int skin = 0;; ++skin) {
+        std::string name = CourseBuilder::kStairSkinTemplatePrefix + std::to_string(skin);
+        if (!templates_.count(name)) break;
+        if (auto piece = builder.BuildTemplate(name, name, "/")) pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(const ContentFile& part,
+                                                              const std::vector<const Node*>& stairSkins,
+                                                              NodeBuilder& builder, Origins* origins) const {
+    std::vector<std::unique_ptr<Node>> roots;
+    if (part.course && part.courseValid)
+        for (auto& root : CourseBuilder::Build(*part.course, stairSkins)) {
+            if (origins) _recordOrigin(*root, {part.display, "/course"}, *origins);
+            roots.push_back(std::move(root));
         }
-    }
-    for (const ContentFile* part : entry.parts) {
-        if (part->course && part->courseValid)
-            for (auto& root : CourseBuilder::Build(*part->course, stairSkins)) {
-                if (origins) _recordOrigin(*root, {part->display, "/course"}, *origins);
-                scene.AdoptRoot(std::move(root));
-            }
-        auto nodes = part->json.find("nodes");
-        if (nodes == part->json.end() || !nodes->is_array()) continue;
-        for (size_t i = 0; i < nodes->size(); ++i)
-            if (auto root = builder.BuildNode((*nodes)[i], part->display, JsonPointerChild("/nodes", i)))
-                scene.AdoptRoot(std::move(root));
-    }
+    auto nodes = part.json.find("nodes");
+    if (nodes == part.json.end() || !nodes->is_array()) return roots;
+    for (size_t i = 0; i < nodes->size(); ++i)
+        if (auto root = builder.BuildNode((*nodes)[i], part.display, JsonPointerChild("/nodes", i)))
+            roots.push_back(std::move(root));
+    return roots;
+}
+
+void ContentLibrary::_build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors) const {
+    NodeBuilder builder = _builder(errors);
+    std::vector<std::unique_ptr<Node>> skinPieces = _buildStairSkins(entry);
+    std::vector<const Node*> stairSkins;
+    for (auto& piece : skinPieces) stairSkins.push_back(piece.get());
+    for (const ContentFile* part : entry.parts)
+        for (auto& root : _buildPart(*part, stairSkins, builder, nullptr)) scene.AdoptRoot(std::move(root));
     builder.ResolveReferences();
     if (entry.skyBox) SetLevelSkies(scene, *entry.skyBox);
     if (entry.sky) scene.SetSky(*entry.sky);
@@ -265,24 +272,57 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         std::unique_ptr<Node> built = builder.BuildTemplate(name, source.file, "/");
         builder.ResolveReferences();  // the references inside a template lead inside it
     }
+    // A part builds the same nodes, with the same faults, in every scene that lists it, and a node
+    // reference never leads out of its root's tree: so each part file is built and checked once, and
+    // a scene's required nodes are looked up in the roots of its parts, in build order.
+    std::unordered_map<const ContentFile*, int> usesLeft;
+    for (const SceneEntry& entry : scenes_)
+        for (const ContentFile* part : entry.parts) ++usesLeft[part];
+    struct BuiltPart {
+        std::vector<std::unique_ptr<Node>> roots;
+        Origins origins;
+    };
+    std::unordered_map<const ContentFile*, BuiltPart> built;
+    std::vector<std::unique_ptr<Node>> skinPieces;
+    std::vector<const Node*> stairSkins;
+    bool skinsBuilt = false;
     for (const SceneEntry& entry : scenes_) {
-        Scene scene(entry.name, 0);
-        std::unordered_map<const Node*, NodeBuilder::Origin> origins;
-        _build(entry, scene, errors_, &origins);
+        if (!skinsBuilt) {
+            skinPieces = _buildStairSkins(entry);
+            skinsBuilt = !skinPieces.empty();
+            stairSkins.clear();
+            for (auto& piece : skinPieces) stairSkins.push_back(piece.get());
+        }
+        std::vector<const Node*> roots;
+        std::vector<const Origins*> origins;
+        for (const ContentFile* part : entry.parts) {
+            auto [at, fresh] = built.try_emplace(part);
+            BuiltPart& b = at->second;
+            if (fresh) {
+                NodeBuilder builder = _builder(errors_);
+                builder.RecordOriginsIn(&b.origins);
+                b.roots = _buildPart(*part, stairSkins, builder, &b.origins);
+                builder.ResolveReferences();
+            }
+            for (auto& root : b.roots) roots.push_back(root.get());
+            origins.push_back(&b.origins);
+        }
         // A file that did not parse has been reported; the nodes it lacks would only repeat that.
-        if (entry.complete) _checkRequiredNodes(entry, scene, requirements.NodesFor(entry.name), origins);
+        if (entry.complete) _checkRequiredNodes(entry, roots, requirements.NodesFor(entry.name), origins);
+        for (const ContentFile* part : entry.parts)
+            if (--usesLeft[part] == 0) built.erase(part);
     }
 }
 
-void ContentLibrary::_checkRequiredNodes(
-    const SceneEntry& entry, const Scene& scene, const std::vector<std::string>& paths,
-    const std::unordered_map<const Node*, NodeBuilder::Origin>& origins) {
+void ContentLibrary::_checkRequiredNodes(const SceneEntry& entry, const std::vector<const Node*>& roots,
+                                         const std::vector<std::string>& paths,
+                                         const std::vector<const Origins*>& origins) {
     for (const std::string& path : paths) {
         std::string rootName = path.substr(0, path.find('/'));
         const Node* deepest = nullptr;
-        for (auto& root : scene.roots())
+        for (const Node* root : roots)
             if (root->name() == rootName) {
-                deepest = root.get();
+                deepest = root;
                 break;
             }
         if (!deepest) {
@@ -299,9 +339,9 @@ void ContentLibrary::_checkRequiredNodes(
             if (part.empty()) continue;
             const Node* next = deepest->FindOrNull(part);
             if (!next) {
-                auto origin = origins.find(deepest);
-                NodeBuilder::Origin at =
-                    origin != origins.end() ? origin->second : NodeBuilder::Origin{entry.ownFile, "/nodes"};
+                NodeBuilder::Origin at{entry.ownFile, "/nodes"};
+                for (const Origins* part : origins)
+                    if (auto origin = part->find(deepest); origin != part->end()) at = origin->second;
                 errors_.push_back({at.file, at.pointer,
                                    "node '" + deepest->PathForMessages() + "' has no child '" + part +
                                        "' (the game needs '" + path + "')"});
@@ -335,7 +375,7 @@ bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::stri
         return false;
     }
     std::vector<ContentError> errors;
-    _build(*entry, scene, errors, nullptr);
+    _build(*entry, scene, errors);
     if (errors.empty()) return true;
     if (error) *error = JoinContentErrors(errors);
     return false;

@@ -86,13 +86,22 @@ class ContentLibrary : public SceneSource {
     void _readSceneHeader(ContentFile& file);
     void _addPart(SceneEntry& scene, ContentFile& file, std::vector<const ContentFile*>& including);
     void _readTemplates();
+    using Origins = std::unordered_map<const Node*, NodeBuilder::Origin>;
     void _check(const ContentRequirements& requirements);
-    void _checkRequiredNodes(const SceneEntry& entry, const Scene& scene,
+    /// Looks up `paths` in `roots` (a scene's roots in build order); `origins` say where nodes were
+    /// described, for the messages.
+    void _checkRequiredNodes(const SceneEntry& entry, const std::vector<const Node*>& roots,
                              const std::vector<std::string>& paths,
-                             const std::unordered_map<const Node*, NodeBuilder::Origin>& origins);
+                             const std::vector<const Origins*>& origins);
+    /// The unit pieces of the stair skins when `entry` has a course, else none.
+    std::vector<std::unique_ptr<Node>> _buildStairSkins(const SceneEntry& entry) const;
+    /// The roots of one part of a scene, in build order: its course's, then its nodes'. Node references
+    /// are left to `builder`; built nodes are noted in `origins` unless it is null.
+    std::vector<std::unique_ptr<Node>> _buildPart(const ContentFile& part,
+                                                  const std::vector<const Node*>& stairSkins,
+                                                  NodeBuilder& builder, Origins* origins) const;
     /// Builds `entry` into `scene` from the parsed files; errors go to `errors`.
-    void _build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors,
-                std::unordered_map<const Node*, NodeBuilder::Origin>* origins) const;
+    void _build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors) const;
     NodeBuilder _builder(std::vector<ContentError>& errors) const;
     /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
     static void _recordOrigin(const Node& node, const NodeBuilder::Origin& origin,

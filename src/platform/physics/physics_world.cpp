@@ -12,6 +12,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/node_watcher.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 
@@ -144,14 +145,16 @@ void Deliver(ObjectId selfId, ObjectId otherId, bool trigger) {
 }  // namespace
 
 // The simulated objects of one node: a body (the node's solid colliders as one compound) and the
-// colliders that stand on their own (every collider when there is no body; triggers always).
-struct PhysicsEntry {
+// colliders that stand on their own (every collider when there is no body; triggers always). The entry
+// watches its node itself, so a move reaches it with no lookup.
+struct PhysicsEntry final : NodeWatcher {
     struct Loose {
         std::unique_ptr<btBoxShape> shape;
         std::unique_ptr<btCollisionObject> object;
         Vec3 centre;  // node-local
     };
 
+    PhysicsWorld::Impl* world = nullptr;
     Handle<Node> node;
     uint64_t order = 0;    // when it joined: entries are synced and written back in this order
     bool dirty = true;     // rebuild before the next step
@@ -186,6 +189,8 @@ struct PhysicsEntry {
     // A kinematic body with no solid collider (its node has only triggers) touches nothing, so Bullet
     // never sees it: a carried piece costs one moved object per step, not two.
     bool bodyInWorld = false;
+
+    void OnWatchedNodeChanged(const Node& node) override;
 };
 
 struct PhysicsWorld::Impl {
@@ -255,10 +260,10 @@ struct PhysicsWorld::Impl {
     }
 
     // The entry is dropped at the end of the next sync; its node (if still there) is watched no more.
-    void Remove(PhysicsEntry& e, NodeWatcher* watcher) {
+    void Remove(PhysicsEntry& e) {
         Clear(e);
         byNode.erase(KeyOf(e.node.id()));
-        if (Node* node = e.node.Resolve(); node && node->_watcher() == watcher) node->_setWatcher(nullptr);
+        if (Node* node = e.node.Resolve(); node && node->_watcher() == &e) node->_setWatcher(nullptr);
         e.removed = true;
         anyRemoved = true;
         UpdateMover(e);
@@ -439,17 +444,19 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
-    void PlaceLoose(PhysicsEntry& e, const Node& node) {
+    // `rotation` is the node's world rotation, worked out once for all its objects.
+    void PlaceLoose(PhysicsEntry& e, const Node& node, const btQuaternion& rotation) {
         for (auto& l : e.loose) {
-            Place(*l.object, PlacementOf(node, l.centre));
+            Place(*l.object, btTransform(rotation, ToBt(node.TransformPoint(l.centre))));
             world.updateSingleAabb(l.object.get());
         }
     }
 
     // The node was moved by code: its objects jump there.
     void Teleport(PhysicsEntry& e, const Node& node) {
+        const btQuaternion rotation = ToBt(node.rotation());
         if (e.body) {
-            Place(*e.body, PlacementOf(node));
+            Place(*e.body, btTransform(rotation, ToBt(node.position())));
             if (!e.dynamic) {
                 // Bullet would read the jump as a velocity and kick whatever the body now touches.
                 e.body->setLinearVelocity(btVector3(0, 0, 0));
@@ -459,10 +466,14 @@ struct PhysicsWorld::Impl {
             }
             if (e.bodyInWorld) world.updateSingleAabb(e.body.get());
         }
-        PlaceLoose(e, node);
+        PlaceLoose(e, node, rotation);
         e.syncedVersion = node.transformVersion();
     }
 };
+
+void PhysicsEntry::OnWatchedNodeChanged(const Node&) {
+    world->Enqueue(*this);
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     g_worlds.push_back(this);
@@ -471,7 +482,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : impl_->entries)
-        if (Node* node = e->node.Resolve(); node && node->_watcher() == this) node->_setWatcher(nullptr);
+        if (Node* node = e->node.Resolve(); node && node->_watcher() == e.get()) node->_setWatcher(nullptr);
     engine_.RemoveModule(this);
     g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
@@ -515,16 +526,13 @@ void PhysicsWorld::_nodeChanged(const Node& node) {
     }
     auto entry = std::make_unique<PhysicsEntry>();
     Node& watched = const_cast<Node&>(node);
+    entry->world = impl_.get();
     entry->node = Handle<Node>(&watched);
     entry->order = impl_->nextOrder++;
-    watched._setWatcher(this);
+    watched._setWatcher(entry.get());
     impl_->byNode[node.key()] = entry.get();
     impl_->Enqueue(*entry);
     impl_->entries.push_back(std::move(entry));
-}
-
-void PhysicsWorld::OnWatchedNodeChanged(const Node& node) {
-    if (PhysicsEntry* e = impl_->Find(node)) impl_->Enqueue(*e);
 }
 
 bool PhysicsWorld::_tryGetVelocity(const RigidBody& body, Vec3* velocity) const {
@@ -570,7 +578,7 @@ void PhysicsWorld::_sync() {
         else if (keep && !e.parked && node->transformVersion() != e.syncedVersion)
             impl_->Teleport(e, *node);
         if (!keep)
-            impl_->Remove(e, this);
+            impl_->Remove(e);
         else
             impl_->UpdateMover(e);
     }
@@ -593,7 +601,7 @@ void PhysicsWorld::_writeBack() {
         const btTransform& t = e.body->getWorldTransform();
         node->SetPosition(FromBt(t.getOrigin()));
         if (!e.freezeRotation) node->SetRotation(FromBt(t.getRotation()));
-        impl_->PlaceLoose(e, *node);
+        impl_->PlaceLoose(e, *node, ToBt(node->rotation()));
         e.syncedVersion = node->transformVersion();
     }
 }
@@ -636,7 +644,7 @@ void PhysicsWorld::OnAfterPhysicsStep() {
 }
 
 void PhysicsWorld::OnNodeDestroyed(Node& node) {
-    if (PhysicsEntry* e = impl_->Find(node)) impl_->Remove(*e, this);
+    if (PhysicsEntry* e = impl_->Find(node)) impl_->Remove(*e);
 }
 
 }  // namespace plovane

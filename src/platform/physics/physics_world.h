@@ -20,7 +20,6 @@
 
 #include "platform/core/math.h"
 #include "platform/scene/engine_module.h"
-#include "platform/scene/node_watcher.h"
 
 namespace plovane {
 
@@ -28,7 +27,7 @@ class Engine;
 class Node;
 class RigidBody;
 
-class PhysicsWorld : public EngineModule, private NodeWatcher {
+class PhysicsWorld : public EngineModule {
   public:
     static constexpr int kLayerCount = 32;
     static constexpr float kTouchDistance = 0.01f;  // units: a gap up to this still counts as touching
@@ -66,10 +65,10 @@ class PhysicsWorld : public EngineModule, private NodeWatcher {
     void _setVelocity(const RigidBody& body, Vec3 velocity);
 
   private:
+    // A node with simulated objects that moved, changed layer or went is looked at in the next step's
+    // sync (its entry watches it). Nothing else is: a collider that stays put costs no step anything.
     struct Impl;
-    // A node with simulated objects moved, changed layer or went: it is looked at in the next step's
-    // sync. Nothing else is: a collider that stays put costs no step anything.
-    void OnWatchedNodeChanged(const Node& node) override;
+    friend struct PhysicsEntry;
     void _sync();
     void _writeBack();
     void _collectPairs();

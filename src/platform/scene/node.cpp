@@ -210,7 +210,18 @@ void Node::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 void Node::_touchTransform() {
     ++transformVersion_;
     if (watcher_) watcher_->OnWatchedNodeChanged(*this);
-    for (auto& c : children_) c->_touchTransform();
+    for (auto& c : children_)
+        if (c->watchedInSubtree_ > 0) c->_touchTransform();
+}
+
+void Node::_setWatcher(NodeWatcher* watcher) {
+    if (!watcher_ != !watcher) _addWatched(watcher ? 1 : -1);
+    watcher_ = watcher;
+}
+
+void Node::_addWatched(int delta) {
+    if (delta == 0) return;
+    for (Node* n = this; n; n = n->parent_) n->watchedInSubtree_ += delta;
 }
 
 void Node::_markDestroyed() {
@@ -223,6 +234,7 @@ std::unique_ptr<Node> Node::_detachChild(Node* child) {
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
+    _addWatched(-owned->watchedInSubtree_);
     owned->parent_ = nullptr;
     return owned;
 }
@@ -230,6 +242,7 @@ std::unique_ptr<Node> Node::_detachChild(Node* child) {
 void Node::_adoptChild(std::unique_ptr<Node> child, int index) {
     child->parent_ = this;
     child->scene_ = nullptr;
+    _addWatched(child->watchedInSubtree_);
     if (index < 0 || index > int(children_.size())) index = int(children_.size());
     children_.insert(children_.begin() + index, std::move(child));
 }

@@ -95,7 +95,8 @@ class Node : public Object {
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     /// Rotates this node about the world `axis` through the world `point` by `degrees`.
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
-    /// Counts every change of this node's world placement (physics teleports a body on change).
+    /// Counts every change of this node's world placement while the node is watched (physics teleports
+    /// a body on change); a move of an ancestor skips the subtrees that hold no watched node.
     uint32_t transformVersion() const { return transformVersion_; }
 
     // --- components ---
@@ -135,11 +136,13 @@ class Node : public Object {
     /// Fires enable/disable on components after an active-in-hierarchy change.
     void _propagateActive(bool wasActive);
     /// At most one watcher (null: none); it must unset itself before it goes.
-    void _setWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
+    void _setWatcher(NodeWatcher* watcher);
     NodeWatcher* _watcher() const { return watcher_; }
 
   private:
     void _touchTransform();
+    /// Adds `delta` to the watched count of this node and of every ancestor.
+    void _addWatched(int delta);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -155,6 +158,7 @@ class Node : public Object {
     Vec3 localScale_{1, 1, 1};
     uint32_t transformVersion_ = 0;
     NodeWatcher* watcher_ = nullptr;
+    int watchedInSubtree_ = 0;  // nodes with a watcher here and below
 };
 
 }  // namespace plovane

@@ -51,6 +51,7 @@ Tween& Tween::SetAutoKill(bool autoKill) {
 }
 
 Tween& Tween::SetTarget(TweenTarget target) {
+    manager_._retarget(target_.key, target.key);
     target_ = std::move(target);
     return *this;
 }

@@ -91,6 +91,7 @@ void TweenManager::Sweep() {
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         if (!slot.tween || !slot.tween->killed_) continue;
+        _retarget(slot.tween->target_.key, 0);
         slot.tween.reset();
         if (++slot.generation == 0) slot.generation = 1;
         freeSlots_.push_back(static_cast<uint32_t>(i));
@@ -103,8 +104,16 @@ void TweenManager::KillAll() {
     }
 }
 
+void TweenManager::_retarget(uint64_t from, uint64_t to) {
+    if (from == to) return;
+    if (from != 0)
+        if (auto it = slotsByTarget_.find(from); it != slotsByTarget_.end() && --it->second == 0)
+            slotsByTarget_.erase(it);
+    if (to != 0) ++slotsByTarget_[to];
+}
+
 void TweenManager::KillTarget(uint64_t targetKey) {
-    if (targetKey == 0) return;
+    if (targetKey == 0 || !slotsByTarget_.count(targetKey)) return;
     for (Slot& slot : slots_) {
         if (slot.tween && !slot.tween->killed_ && slot.tween->target_.key == targetKey)
             slot.tween->MarkKilled();

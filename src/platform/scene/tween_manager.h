@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -64,9 +65,14 @@ class TweenManager {
 
     Tween& Create(bool isSequence);
     void Sweep();
+    /// A tween in a slot changed its target key from `from` to `to`.
+    void _retarget(uint64_t from, uint64_t to);
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
+    // Slots whose tween is tagged with a key, by key: a scene torn down asks for every node and
+    // component it had, and nearly all of them have no tween.
+    std::unordered_map<uint64_t, int> slotsByTarget_;
     bool advancing_ = false;
     uint64_t advanceSerial_ = 0;
     int sweepHolds_ = 0;  // > 0 while a tween fires callbacks outside Advance; it must not be freed

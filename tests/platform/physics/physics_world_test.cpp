@@ -417,6 +417,20 @@ INSTANTIATE_TEST_SUITE_P(Changes, PhysicsStillFloorTest,
                                                    floor.GetComponent<BoxCollider>()->SetEnabled(false);
                                                }}));
 
+TEST_F(PhysicsWorldTest, AFloorMovedUnderAnotherNodeFollowsThatNodesAncestorsFromThenOn) {
+    Node* floor = Floor();
+    Node* body = Body("Body", {0, 0, 0});
+    Node* holder = root->CreateChild("Holder");
+    Node* other = holder->CreateChild("Other");
+    Steps(20);
+    floor->SetParent(other, true);
+    Steps(20);
+    ASSERT_NEAR(body->position().y, 0, 0.02) << "a move that keeps the world placement moves nothing";
+    holder->SetPosition({0, 0, 50});  // two levels above the floor, neither of them simulated
+    Steps(30);
+    EXPECT_LT(body->position().y, -1);
+}
+
 TEST_F(PhysicsWorldTest, ACarriedKinematicPieceWithOnlyATriggerEntersTheBodyItIsCarriedInto) {
     Floor();
     Body("Body", {0, 0, 5});

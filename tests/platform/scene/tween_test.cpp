@@ -257,6 +257,27 @@ TEST_F(TweenTest, KillTargetEndsOnlyTheTweensOfThatTarget) {
     EXPECT_NE(tweens.Resolve(untagged), nullptr);
 }
 
+TEST_F(TweenTest, KillTargetFollowsATweenRetaggedAndASlotReused) {
+    TweenHandle moved = FloatTo(1, 1, {.key = 7});
+    Get(moved).SetTarget({.key = 9});
+    tweens.KillTarget(7);
+    EXPECT_NE(tweens.Resolve(moved), nullptr) << "it no longer belongs to 7";
+    tweens.KillTarget(9);
+    EXPECT_EQ(tweens.Resolve(moved), nullptr);
+
+    // The freed slot's next tween belongs to its own target only.
+    Frames(1);
+    TweenHandle reused = FloatTo(1, 1, {.key = 9});
+    TweenHandle untagged = FloatTo(1, 1);
+    tweens.KillTarget(9);
+    EXPECT_EQ(tweens.Resolve(reused), nullptr);
+    FloatTo(1, 1, {.key = 9});
+    Frames(1);
+    Get(untagged).SetTarget({.key = 9});
+    tweens.KillTarget(9);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, AnUnscaledTweenRunsWhileTheTimeScaleIsZero) {
     float scaledValue = 0;
     TweenHandle unscaled = LinearTo(10, 1);
