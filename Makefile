@@ -11,7 +11,7 @@ SOAK_KILLS ?= 100
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps play test test-tsan bench fuzz soak format clean web-deps web web-serve test-web
+.PHONY: all deps courses play test test-tsan bench fuzz soak format clean web-deps web web-serve test-web
 
 all: play-build
 
@@ -21,6 +21,12 @@ deps:
 play-build: deps
 	cmake -S . -B $(BUILD_PLAY) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TESTS=OFF
 	cmake --build $(BUILD_PLAY) -j $(JOBS)
+
+# The map courses, from scripts/make-courses, which asks the program for the course rules.
+courses: deps
+	cmake -S . -B $(BUILD_PLAY) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TESTS=OFF
+	cmake --build $(BUILD_PLAY) -j $(JOBS) --target plovane_course_check
+	./scripts/make-courses --check $(BUILD_PLAY)/plovane_course_check
 
 play: play-build
 	$(BUILD_PLAY)/plovane $(ARGS)
