@@ -92,10 +92,10 @@ web-serve: web
 test-web: web play-build
 	node scripts/web-test.mjs --site $(WEB_OUT) --desktop $(BUILD_PLAY)/plovane --out build/web-test
 
-# Rewrites every C++ file under src, tests and bench with the repository's .clang-format.
+# Rewrites every C++ file under src, tests, bench and tools with the repository's .clang-format.
 # scripts/check-format lists the files that still differ.
 format:
-	git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | xargs clang-format -i --style=file
+	git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf build
