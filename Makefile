@@ -11,7 +11,7 @@ SOAK_KILLS ?= 100
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps play test test-tsan bench fuzz soak format clean web-deps web web-serve test-web
+.PHONY: all deps courses play test test-tsan bench fuzz soak format clean web-deps web web-serve test-web
 
 all: play-build
 
@@ -21,6 +21,12 @@ deps:
 play-build: deps
 	cmake -S . -B $(BUILD_PLAY) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TESTS=OFF
 	cmake --build $(BUILD_PLAY) -j $(JOBS)
+
+# The map courses, from scripts/make-courses, which asks the program for the course rules.
+courses: deps
+	cmake -S . -B $(BUILD_PLAY) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOVANE_TESTS=OFF
+	cmake --build $(BUILD_PLAY) -j $(JOBS) --target plovane_course_check
+	./scripts/make-courses --check $(BUILD_PLAY)/plovane_course_check
 
 play: play-build
 	$(BUILD_PLAY)/plovane $(ARGS)
@@ -93,10 +99,10 @@ web-serve: web
 test-web: web play-build
 	node scripts/web-test.mjs --site $(WEB_OUT) --desktop $(BUILD_PLAY)/plovane --out build/web-test
 
-# Rewrites every C++ file under src, tests and bench with the repository's .clang-format.
+# Rewrites every C++ file under src, tests, bench and tools with the repository's .clang-format.
 # scripts/check-format lists the files that still differ.
 format:
-	git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | xargs clang-format -i --style=file
+	git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' | xargs clang-format -i --style=file
 
 clean:
 	rm -rf build

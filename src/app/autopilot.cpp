@@ -15,6 +15,8 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
+#include "runner/object_rotate.h"
+#include "runner/object_slide.h"
 #include "sandbox/ad_overlay.h"
 
 namespace plovane {
@@ -23,6 +25,10 @@ namespace {
 constexpr float kWallMargin = 0.12f;  // a top this far above the feet is a wall to climb
 constexpr float kLookAhead = 2.2f;    // units along the run
 constexpr float kGapLookAhead = 1.4f;
+// Over a turning or sliding hazard the runner keeps this far above its top: coming down onto a bar that
+// swings under it is death, and a new step takes a moment to stop a fall.
+constexpr float kSweepClearance = 0.5f;
+constexpr float kSweepBehind = 0.45f;         // the runner's body is still over a sweep it has just left
 constexpr double kEndPanelWaitSeconds = 2.6;  // let the payout count up, or the restart unlock
 constexpr double kPanelRetapSeconds = 5;  // an end panel's button is pressed again only if nothing happened
 
@@ -74,7 +80,8 @@ int Autopilot::BackpackPieces(Node& player) const {
 }
 
 const std::vector<Autopilot::Ground>& Autopilot::GroundOf(Scene& scene) {
-    // The solid course stands still, so its footprints are read once per scene (a reload of the same
+    // The solid course stands still or moves in place (a turning bar, a sliding block: those count
+    // with all the ground they sweep), so its footprints are read once per scene (a reload of the same
     // map has the same course; a scene's address may be reused, its name says which course it is).
     if (groundScene_ == scene.name()) return ground_;
     groundScene_ = scene.name();
@@ -93,12 +100,41 @@ const std::vector<Autopilot::Ground>& Autopilot::GroundOf(Scene& scene) {
                 g.minZ = std::min(g.minZ, corner.z), g.maxZ = std::max(g.maxZ, corner.z);
                 g.top = std::max(g.top, corner.y);
             }
+            g.sweeps = _sweep(n, g);
             ground_.push_back(g);
         }
         for (auto& child : n.children()) self(self, *child);
     };
     visit(visit, *map);
     return ground_;
+}
+
+bool Autopilot::_sweep(const Node& n, Ground& g) {
+    const Vec3 at = n.position();
+    bool moves = false;
+    if (n.GetComponent<ObjectRotate>()) {
+        // Any turn: the square around the pivot that holds every corner at every angle.
+        float reach = 0;
+        for (float x : {g.minX, g.maxX})
+            for (float z : {g.minZ, g.maxZ}) reach = std::max(reach, std::hypot(x - at.x, z - at.z));
+        g = {at.x - reach, at.x + reach, at.z - reach, at.z + reach, g.top};
+        moves = true;
+    }
+    if (auto* slide = n.GetComponent<ObjectSlide>()) {
+        Vec3 step = slide->axis.Normalized();
+        if (const Node* parent = n.parent())
+            step =
+                parent->TransformPoint(n.localPosition() + step) - parent->TransformPoint(n.localPosition());
+        const Ground here = g;
+        for (float along : {-slide->distance - slide->offset(), slide->distance - slide->offset()}) {
+            g.minX = std::min(g.minX, here.minX + step.x * along);
+            g.maxX = std::max(g.maxX, here.maxX + step.x * along);
+            g.minZ = std::min(g.minZ, here.minZ + step.z * along);
+            g.maxZ = std::max(g.maxZ, here.maxZ + step.z * along);
+        }
+        moves = true;
+    }
+    return moves;
 }
 
 std::optional<float> Autopilot::GroundAt(Scene& scene, Vec3 point) {
@@ -118,6 +154,13 @@ bool Autopilot::WantsToBuild(Scene& scene, Node& player) {
         std::optional<float> ground = GroundAt(scene, at + forward * d);
         if (ground && *ground > at.y + kWallMargin) return true;  // a wall or a higher platform
         if (!ground && d <= kGapLookAhead) return true;           // a gap: bridge it
+    }
+    for (const Ground& g : GroundOf(scene)) {
+        if (!g.sweeps || at.y > g.top + kSweepClearance) continue;
+        for (float d = -kSweepBehind; d <= kLookAhead; d += 0.15f) {
+            Vec3 p = at + forward * d;
+            if (p.x >= g.minX && p.x <= g.maxX && p.z >= g.minZ && p.z <= g.maxZ) return true;
+        }
     }
     return false;
 }

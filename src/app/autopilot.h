@@ -39,8 +39,12 @@ class Autopilot {
     /// World footprint and top of one solid course box.
     struct Ground {
         float minX, maxX, minZ, maxZ, top;
+        bool sweeps = false;  // the ground a turning or sliding hazard passes over
     };
     const std::vector<Ground>& GroundOf(Scene& scene);
+    /// Widens the footprint `g` of a node that turns or slides in place to all the ground it sweeps;
+    /// false for a node that stands still.
+    static bool _sweep(const Node& n, Ground& g);
     int BackpackPieces(Node& player) const;
     /// A point of the screen that no UI covers, for holding.
     Vec2 HoldPoint() const;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
 #include "platform/scene/particle_effect.h"
+#include "runner/object_rotate.h"
+#include "runner/object_slide.h"
 
 namespace plovane {
 namespace {
@@ -194,6 +197,71 @@ TEST(CourseBuilder, AVictoryRunWithoutTheBoxHasNoEndZone) {
     EXPECT_NE(b.map()->FindOrNull("VictoryRun/Stage2/Back"), nullptr) << "a runner on top still stops";
 }
 
+TEST(CourseBuilder, LaysTurningAndSlidingHazardsOnGroundAsDeadlyKinematicBodies) {
+    Built b = BuildCourse({{{"floor", 6}},
+                           {{"spinner", {{"length", 2.4}, {"height", 0.9}, {"speed", -3}}}},
+                           {{"floor", 5}},
+                           {{"slider", {{"length", 0.5}, {"height", 1}, {"travel", 1.4}, {"speed", 0.05}}}},
+                           {{"floor", 5}}});
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    Node& spinner = b.Find("Spinner1");
+    EXPECT_EQ(spinner.tag(), "Floor") << "ground under the sweep";
+    EXPECT_FLOAT_EQ(BoxOf(spinner).centre.z, 7.2f);
+    EXPECT_FLOAT_EQ(BoxOf(spinner).top(), 0);
+    Node& bar = b.Find("Spinner1/Bar");
+    Node& post = b.Find("Spinner1/Post");
+    EXPECT_EQ(bar.tag(), "Obstacle");
+    EXPECT_EQ(post.tag(), "Obstacle");
+    EXPECT_NEAR(BoxOf(bar).top(), 0.9f, 1e-5);
+    EXPECT_NEAR(BoxOf(post).top(), BoxOf(bar).centre.y - BoxOf(bar).size.y / 2, 1e-5)
+        << "the post holds the bar";
+    EXPECT_NEAR(BoxOf(bar).size.x, 2.4f, 1e-4) << "the bar starts across the run";
+    ASSERT_NE(bar.GetComponent<ObjectRotate>(), nullptr);
+    EXPECT_EQ(bar.GetComponent<ObjectRotate>()->speed, -3);
+    EXPECT_EQ(bar.GetComponent<ObjectRotate>()->rotateAngle, (Vec3{0, 1, 0})) << "flat over the run";
+
+    Node& slider = b.Find("Slider3");
+    EXPECT_FLOAT_EQ(BoxOf(slider).centre.z, 13.65f);
+    Node& block = b.Find("Slider3/Block");
+    EXPECT_EQ(block.tag(), "Obstacle");
+    EXPECT_NEAR(BoxOf(block).top(), 1, 1e-5);
+    EXPECT_NEAR(BoxOf(block).size.x, 2, 1e-5) << "half the run's width";
+    auto* slide = block.GetComponent<ObjectSlide>();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_FLOAT_EQ(slide->distance, 1.4f) << "at either end the centre line is clear of the block";
+    EXPECT_FLOAT_EQ(slide->speed, 0.05f);
+    EXPECT_EQ(slide->axis, (Vec3{1, 0, 0})) << "across the run";
+    for (Node* moving : {&bar, &block}) {
+        auto* body = moving->GetComponent<RigidBody>();
+        ASSERT_NE(body, nullptr) << moving->name();
+        EXPECT_TRUE(body->isKinematic()) << "moved by its component, followed by the physics world";
+    }
+    EXPECT_FLOAT_EQ(BoxOf(b.Find("Floor4")).centre.z, 16.4f);
+}
+
+TEST(CourseBuilder, TakesTheColoursAndSizesOfTheSharedPiecesFromTheCoursesLook) {
+    nlohmann::json look = {{"podium", {"#ff0000", "#00ff00"}},
+                           {"banner", "#123456"},
+                           {"finishLength", 6},
+                           {"platformLength", 2},
+                           {"platformRise", 0.5}};
+    Built b = BuildCourse({{{"floor", 6}}}, {{"look", look}});
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    auto colourOf = [](Node& n) { return n.GetComponent<MeshRenderer>()->color(); };
+    EXPECT_EQ(colourOf(b.Find("VictoryBox/Line/Banner")),
+              (Color{0x12 / 255.0f, 0x34 / 255.0f, 0x56 / 255.0f, 1}));
+    const Color podium[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0, 0, 1}};
+    for (int k = 0; k < 3; ++k) {
+        Node& platform = b.Find("VictoryRun/Stage" + std::to_string(k) + "/Platform");
+        EXPECT_EQ(colourOf(platform), podium[k]) << "the podium colours in turn";
+        EXPECT_NEAR(BoxOf(platform).top(), 0.5f * float(k), 1e-5);
+        EXPECT_NEAR(BoxOf(platform).size.z, 2, 1e-5);
+    }
+    EXPECT_FLOAT_EQ(BoxOf(b.Find("Finish1")).size.z, 6);
+    EXPECT_FLOAT_EQ(BoxOf(b.Find("RunUp2")).centre.z, 6 + 6 + 1)
+        << "the run-up starts after the longer finish";
+}
+
 /// A stair skin's unit piece: a box of its colour and a white cap, and a child with a stripe.
 std::unique_ptr<Node> SkinPiece(Color color) {
     auto piece = std::make_unique<Node>("Skin");
@@ -344,6 +412,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"segments", End()}, {"colour", "#fff"}},
                   "/course/colour",
                   "unknown field 'colour'"},
+        BadCourse{"spinner that does not turn", With({{{"spinner", {{"speed", 0}}}}}),
+                  "/course/segments/0/spinner/speed", "a spinner turns"},
+        BadCourse{"slider travelling too far", With({{{"slider", {{"travel", 9}}}}}),
+                  "/course/segments/0/slider/travel", "expected a number from 0.2 to 4, got 9"},
+        BadCourse{"podium colour that is not one",
+                  {{"segments", End()}, {"look", {{"podium", {"#ff0000", "red"}}}}},
+                  "/course/look/podium/1",
+                  "expected [r, g, b]"},
+        BadCourse{"unknown look key",
+                  {{"segments", End()}, {"look", {{"platformWidth", 2}}}},
+                  "/course/look/platformWidth",
+                  "unknown field 'platformWidth'"},
         BadCourse{"not an object", nlohmann::json::array(), "/course", "expected a course object"}),
     [](const testing::TestParamInfo<BadCourse>& info) {
         std::string name;
@@ -362,15 +442,24 @@ TEST(CourseBuilder, CountsThePiecesEachHazardTakesAgainstThePickupsBeforeIt) {
                                               {{"floor", 6}},
                                               {{"jumpPad", nlohmann::json::object()}},
                                               {{"gap", 4}},
+                                              {{"floor", 6}},
+                                              {{"stairs", 8}},
+                                              {{"floor", 14}},
+                                              {{"spinner", {{"length", 2}, {"height", 0.8}}}},
+                                              {{"floor", 6}},
+                                              {{"slider", {{"length", 0.5}, {"height", 0.8}}}},
                                               {{"floor", 6}}}),
                                         kFile, "/course", errors);
     ASSERT_TRUE(errors.empty()) << errors[0].Message();
     EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[2]), 6) << "1.5 up at 0.33 a piece, and the hop";
     EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[4]), 14) << "3 across and the run-up";
+    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[11]), 11) << "over the whole sweep of the bar";
+    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[13]), 7) << "over the block wherever it is";
     std::vector<std::string> unpaid = CourseBuilder::UnpaidObstacles(course);
-    ASSERT_EQ(unpaid.size(), 1u)
-        << "six pieces pay the wall, none are left for the gap; the pad flies the second";
+    ASSERT_EQ(unpaid.size(), 2u) << "six pieces pay the wall, none are left for the gap; the pad flies the "
+                                    "second; sixteen pay the spinner, five are left for the slider";
     EXPECT_EQ(unpaid[0].substr(0, unpaid[0].find(':')), "/course/segments/4");
+    EXPECT_EQ(unpaid[1].substr(0, unpaid[1].find(':')), "/course/segments/13");
 }
 
 }  // namespace

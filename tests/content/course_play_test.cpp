@@ -27,6 +27,7 @@
 #include "progress/local_data.h"
 #include "runner/object_pool.h"
 #include "runner/player_manager.h"
+#include "support/play_content.h"
 
 namespace plovane {
 namespace {
@@ -34,11 +35,11 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 const Vec2 kHoldPoint{540, 1100};  // no UI covers the middle of the screen during a run
 
-/// The game's content, read and checked once for every test here.
+/// The game's content with the test courses, read and checked once for every test here.
 ContentLibrary* GameContent() {
     static std::unique_ptr<ContentLibrary> library = [] {
         std::string error;
-        auto loaded = ContentLibrary::Load(PLOVANE_CONTENT_DIR, &error);
+        auto loaded = ContentLibrary::Load(PlayContentDir(), &error);
         EXPECT_NE(loaded, nullptr) << error;
         return loaded;
     }();

@@ -28,6 +28,7 @@
 #include "progress/local_data.h"
 #include "runner/knapsack_stair.h"
 #include "runner/player_manager.h"
+#include "support/play_content.h"
 #include "ui/audio_manager.h"
 #include "ui/menu_manager.h"
 
@@ -36,26 +37,32 @@ namespace {
 
 constexpr int kStairSkins = 18;  // two pages of nine in the shop
 
-std::unique_ptr<ContentLibrary> LoadGameContent() {
+std::unique_ptr<ContentLibrary> LoadContent(const std::filesystem::path& dir) {
     std::string error;
-    auto library = ContentLibrary::Load(PLOVANE_CONTENT_DIR, &error);
+    auto library = ContentLibrary::Load(dir, &error);
     EXPECT_NE(library, nullptr) << error;
     return library;
 }
+std::unique_ptr<ContentLibrary> LoadGameContent() {
+    return LoadContent(PLOVANE_CONTENT_DIR);
+}
 
-TEST(GameContent, LoadsWithoutFaultsAndListsLoadingTheSeventySixMapsThenTheTestCourses) {
-    auto library = LoadGameContent();
-    ASSERT_NE(library, nullptr);
+TEST(GameContent, LoadsWithoutFaultsAndListsLoadingThenTheSeventySixMapsWithTheTestCoursesOnlyInTests) {
     std::vector<std::string> expected{"Loading"};
     for (int n = 0; n <= 75; ++n) expected.push_back("Map" + std::to_string(n));
+    auto game = LoadGameContent();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->sceneNames(), expected) << "the game ships only its own scenes";
     for (const char* test :
          {"TestWall", "TestGap", "TestJumpPad", "TestCorners", "TestGift", "TestTip", "TestVictory"})
         expected.push_back(test);
-    EXPECT_EQ(library->sceneNames(), expected);
+    auto play = LoadContent(PlayContentDir());
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->sceneNames(), expected) << "the test courses come after the game's scenes";
 }
 
 TEST(GameContent, EveryRegisteredSceneBuildsWithItsFinishMarkerAndSkinnedScenery) {
-    auto library = LoadGameContent();
+    auto library = LoadContent(PlayContentDir());  // the game's scenes and the test courses
     ASSERT_NE(library, nullptr);
     Engine engine;
     library->RegisterScenes(engine.scenes());
