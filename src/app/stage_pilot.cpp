@@ -47,10 +47,13 @@ void StagePilot::BeforeFrame() {
         return;
     }
     if (stage_ == "orbit") {
-        if (PlayerManager* player = PlayerManager::instance.Resolve(); player && player->hasLandedOnVictory())
+        if (PlayerManager* player = PlayerManager::instance.Resolve();
+            player && player->hasLandedOnVictory()) {
+            autopilot_.LiftFinger();  // a finger left down would build on, at double speed, until the panel
             _reached();
-        else
+        } else {
             autopilot_.BeforeFrame();
+        }
         return;
     }
     if (stage_.starts_with("settings")) {
