@@ -58,12 +58,15 @@ Vec2 Autopilot::HoldPoint() const {
     return {screen.x * 0.5f, screen.y * 0.4f};
 }
 
+void Autopilot::LiftFinger() {
+    if (!holding_) return;
+    engine_.input().InjectRelease(holdPoint_);
+    holding_ = false;
+}
+
 bool Autopilot::Tap(Node* button) {
     if (!button || !button->GetComponent<UiRect>()) return false;
-    if (holding_) {  // a tap lifts the finger that was building
-        engine_.input().InjectRelease(holdPoint_);
-        holding_ = false;
-    }
+    LiftFinger();  // a tap lifts the finger that was building
     return tapper_.Tap(button);
 }
 

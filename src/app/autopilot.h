@@ -28,6 +28,8 @@ class Autopilot {
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
+    /// Lets go of a finger held to build, if any: for a player that stops playing here.
+    void LiftFinger();
 
   private:
     /// Lifts a building finger, then taps the centre of `button`. False when it is not on screen.

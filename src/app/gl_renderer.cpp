@@ -36,7 +36,9 @@ uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out float vDepth;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
+    // Unit length here, in full precision: the normal matrix grows with the square of a solid's size
+    // (a box 300 across gives normals some 90000 long), beyond what a mediump varying can hold.
+    vNormal = normalize(uNormalMatrix * aNormal);
     gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
     vDepth = gl_Position.w;
 })";

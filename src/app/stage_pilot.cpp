@@ -4,11 +4,13 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
+#include "platform/services/event_log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/local_data.h"
 #include "rewards/skin_controller.h"
+#include "runner/player_manager.h"
 #include "sandbox/ad_overlay.h"
 
 namespace plovane {
@@ -20,7 +22,13 @@ constexpr double kPanelSettleSeconds = 1.2;  // the failure panel's buttons appe
 
 bool StagePilot::IsStage(const std::string& name) {
     return name == "settings" || name == "settings-off" || name == "failure" || name == "rewarded-ad" ||
-           name == "shop" || name == "shop-stair" || name == "shop-draw";
+           name == "shop" || name == "shop-stair" || name == "shop-draw" || name == "tip-1" ||
+           name == "tip-2" || name == "tip-3" || name == "orbit";
+}
+
+void StagePilot::_reached() {
+    done_ = true;
+    EventLog::Write("stage_reached", {{"stage", stage_}});
 }
 
 void StagePilot::BeforeFrame() {
@@ -34,10 +42,24 @@ void StagePilot::BeforeFrame() {
         _shop(*canvas, now);
         return;
     }
+    if (stage_.starts_with("tip-")) {
+        _tip(*canvas);
+        return;
+    }
+    if (stage_ == "orbit") {
+        if (PlayerManager* player = PlayerManager::instance.Resolve();
+            player && player->hasLandedOnVictory()) {
+            autopilot_.LiftFinger();  // a finger left down would build on, at double speed, until the panel
+            _reached();
+        } else {
+            autopilot_.BeforeFrame();
+        }
+        return;
+    }
     if (stage_.starts_with("settings")) {
         if (Node* settings = canvas->FindOrNull("Settings"); IsActiveNode(settings)) {
             if (stage_ == "settings") {
-                done_ = true;
+                _reached();
                 return;
             }
             if (settingsOpenAt_ < 0) settingsOpenAt_ = now;
@@ -50,7 +72,7 @@ void StagePilot::BeforeFrame() {
                     return;
                 }
             }
-            done_ = true;
+            _reached();
         } else if (IsActiveNode(canvas->FindOrNull("GamePlay/StartBtn"))) {
             tapper_.Tap(canvas->FindOrNull("GamePlay/SettingBtn"));
         }
@@ -60,11 +82,11 @@ void StagePilot::BeforeFrame() {
     // "failure" and "rewarded-ad": start, close the tips, never build.
     if (Node* fail = canvas->FindOrNull("GameOver"); IsActiveNode(fail)) {
         if (stage_ == "failure") {
-            done_ = true;
+            _reached();
             return;
         }
         if (AdOverlay::isShowing()) {
-            done_ = true;
+            _reached();
             return;
         }
         if (failedAt_ < 0) failedAt_ = now;
@@ -76,6 +98,18 @@ void StagePilot::BeforeFrame() {
         for (auto& panel : tip->children())
             if (IsActiveNode(panel.get()) && tapper_.Tap(ActiveButtonIn(panel.get()))) return;
     if (Node* start = canvas->FindOrNull("GamePlay/StartBtn"); IsActiveNode(start)) tapper_.Tap(start);
+}
+
+void StagePilot::_tip(Node& canvas) {
+    bool tipUp = false;
+    if (Node* tip = canvas.FindOrNull("Tip"))
+        for (auto& panel : tip->children()) tipUp = tipUp || IsActiveNode(panel.get());
+    if (tipUp && !tipWasUp_ && ++tipsOpened_ == stage_.back() - '0') {
+        _reached();  // the finger, if down, stays down: the tip holds the game still
+        return;
+    }
+    tipWasUp_ = tipUp;
+    autopilot_.BeforeFrame();
 }
 
 void StagePilot::_shop(Node& canvas, double now) {
@@ -92,12 +126,12 @@ void StagePilot::_shop(Node& canvas, double now) {
     }
     if (now < waitUntil_) return;
     if (stage_ == "shop") {
-        done_ = true;
+        _reached();
     } else if (stage_ == "shop-stair") {
         tapper_.Tap(plane->FindOrNull("ViewList/StairView/SelectBtn"));
-        done_ = true;
+        _reached();
     } else if (IsActiveNode(plane->FindOrNull("DrawMask"))) {
-        done_ = true;
+        _reached();
     } else if (LocalData::coin >= SkinController::kUnlockPrice) {
         tapper_.Tap(plane->FindOrNull("ViewList/RoleView/BottomBtn/UnlockBtn"));
         waitUntil_ = now + 0.5;

@@ -10,10 +10,16 @@
 //   "shop-stair"   as "shop", then brings the stair list to the front
 //   "shop-draw"    as "shop", then watches the shop's coin advertisements until 5000 coins are saved
 //                  and taps the unlock button: a draw runs
+//   "tip-1" … "tip-3"  plays as the autopilot does until the first, second or third tip panel of the
+//                  run opens, then stops with the panel up
+//   "orbit"        plays as the autopilot does until the runner lands on the victory run, then stops:
+//                  the victory orbit swings on under the victory panel
+// Reaching the stage writes the event "stage_reached" (field stage), so a screenshot can be timed by it.
 #pragma once
 
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/pointer_tapper.h"
 
 namespace plovane {
@@ -26,7 +32,7 @@ class StagePilot {
     static bool IsStage(const std::string& name);
 
     StagePilot(Engine& engine, std::string stage)
-        : engine_(engine), tapper_(engine), stage_(std::move(stage)) {}
+        : engine_(engine), tapper_(engine), autopilot_(engine), stage_(std::move(stage)) {}
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
@@ -34,13 +40,18 @@ class StagePilot {
   private:
     Engine& engine_;
     PointerTapper tapper_;
+    Autopilot autopilot_;  // plays the "tip-" and "orbit" stages up to their moment
     std::string stage_;
     bool done_ = false;           // the stage is reached: nothing more to do
     double failedAt_ = -1;        // unscaled seconds when the failure panel was first seen
     double settingsOpenAt_ = -1;  // unscaled seconds when the settings panel was first seen
     double waitUntil_ = 0;        // unscaled seconds: the next tap in the shop waits for this
+    int tipsOpened_ = 0;          // tip panels seen opening in this run
+    bool tipWasUp_ = false;       // a tip panel was up on the last frame
 
+    void _reached();
     void _shop(Node& canvas, double now);
+    void _tip(Node& canvas);
 };
 
 }  // namespace plovane
