@@ -12,6 +12,7 @@
 #include "platform/services/localization.h"
 #include "progress/config.h"
 #include "progress/game_manager.h"
+#include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "ui/audio_manager.h"
 
@@ -62,6 +63,7 @@ AdsManager* AdsManager::CreateForGame(const AdsManagerDef& def) {
 }
 
 void AdsManager::OnCreate() {
+    GameStatics::TieToCurrentEngine();
     if (!instance.IsValid()) instance = Handle<AdsManager>(this);
     Config::GetLanguage();  // the only place where the language is decided
     SceneManager::Get().KeepAcrossLoads(&node());

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/scene/engine.h"
+
 namespace plovane {
 
 namespace {
@@ -11,36 +13,42 @@ struct Registry {
     std::array<std::function<void()>, 3> adButtons;  // by AdButtons value
 };
 
-Registry& State() {
-    static Registry registry;
-    return registry;
+// The registrations belong to the current engine (a new engine starts with none); null with no engine.
+Registry* State() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? &engine->state<Registry>() : nullptr;
 }
 
 }  // namespace
 
 void RewardHandBack::SetPayout(RewardAdType type, Payout payout) {
     const auto index = size_t(type);
-    if (index < State().payouts.size()) State().payouts[index] = std::move(payout);
+    Registry* state = State();
+    if (state && index < state->payouts.size()) state->payouts[index] = std::move(payout);
 }
 
 void RewardHandBack::SetAdButtons(AdButtons owner, std::function<void()> refresh) {
     const auto index = size_t(owner);
-    if (index < State().adButtons.size()) State().adButtons[index] = std::move(refresh);
+    Registry* state = State();
+    if (state && index < state->adButtons.size()) state->adButtons[index] = std::move(refresh);
 }
 
 void RewardHandBack::Clear() {
-    State() = Registry{};
+    if (Registry* state = State()) *state = Registry{};
 }
 
 void RewardHandBack::Pay(RewardAdType type, Component& dispatcher) {
     const auto index = size_t(type);
-    if (index >= State().payouts.size()) return;
-    Payout payout = State().payouts[index];  // the payout may register again
+    Registry* state = State();
+    if (!state || index >= state->payouts.size()) return;
+    Payout payout = state->payouts[index];  // the payout may register again
     if (payout) payout(dispatcher);
 }
 
 void RewardHandBack::RefreshAdButtons() {
-    const auto refreshes = State().adButtons;  // a refresh may register again
+    Registry* state = State();
+    if (!state) return;
+    const auto refreshes = state->adButtons;  // a refresh may register again
     for (const auto& refresh : refreshes)
         if (refresh) refresh();
 }

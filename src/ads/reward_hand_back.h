@@ -2,7 +2,9 @@
 // and how to refresh their ad buttons. The dispatcher lives across scene loads while these
 // controllers belong to the current map scene, so each registers, when it is created, closures that
 // reach the controller through its own static field at call time; a controller of an unloaded scene
-// then simply resolves to nothing. Registering again replaces the earlier closure. Main thread only.
+// then simply resolves to nothing. Registering again replaces the earlier closure. The registrations
+// belong to the current engine: a new Engine starts with none, and with no engine every call does
+// nothing. Main thread only.
 //
 // Who registers what (each in its OnCreate):
 //   MenuManager (HUD)

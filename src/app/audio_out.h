@@ -1,10 +1,10 @@
 // AudioOut: the window front end's sound, on SDL2_mixer. It hears every start and stop of every
-// SoundSource and plays the clip content/sounds/<clip>.wav at the source's volume: a looping source
-// (the music) on a channel of its own, every other source on a free channel. Playing a source that
-// still sounds halts its channel and starts the clip again; stopping it halts its channel.
-// Opening tries the audio device SDL picks, then SDL's "dummy" driver (no sound card: the mixer runs,
-// nothing is heard); when neither opens, the game runs silently and every call is a no-op.
-// Main thread only; at most one AudioOut is open at a time.
+// SoundSource of the engine current when it opens (open it once the game's engine exists) and plays the clip
+// content/sounds/<clip>.wav at the source's volume: a looping source (the music) on a channel of its own,
+// every other source on a free channel. Playing a source that still sounds halts its channel and starts the
+// clip again; stopping it halts its channel. Opening tries the audio device SDL picks, then SDL's "dummy"
+// driver (no sound card: the mixer runs, nothing is heard); when neither opens, the game runs silently and
+// every call is a no-op. Main thread only; at most one AudioOut is open at a time.
 #pragma once
 
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include "app/autopilot.h"
 #include "app/stage_pilot.h"
 #include "content/content_library.h"
-#include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene.h"
 #include "platform/services/data_dir_lock.h"
 #include "platform/services/device.h"
@@ -43,11 +43,9 @@ GameRunner::~GameRunner() {
     // The scenes go before the store and the content they read from.
     eventSystem_.reset();
     physics_.reset();
-    engine_.reset();
-    Prefs::Attach(nullptr);
+    engine_.reset();  // its prefs, log and device state go with it
     store_.reset();
     dataDirLock_.reset();  // after the store is closed
-    EventLog::SetClock(nullptr);
 }
 
 std::optional<int> GameRunner::Start() {
@@ -69,10 +67,10 @@ std::optional<int> GameRunner::Start() {
         }
         settings_ = *loaded;
     }
-    Device::SetOffline(settings_.offline);
-
-    if (options_.events) EventLog::Enable(stdout);
+    // The engine first: the device switch, the log and the store below are its state.
     engine_ = std::make_unique<Engine>();
+    Device::SetOffline(settings_.offline);
+    if (options_.events) EventLog::Enable(stdout);
     EventLog::SetClock([engine = engine_.get()] { return engine->time().unscaledTime(); });
 
     std::string error;

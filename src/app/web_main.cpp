@@ -124,11 +124,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_start() {
         return plovane_exited(1);
     }
     // Sound starts silent in a browser: the page's first touch lets it be heard.
+    // The audio hooks into the game's engine: it opens once the game is started.
     g.audio = std::make_unique<AudioOut>(AudioOutDef{.soundsDir = ContentDir(g.options) / "sounds"});
-    std::string why;
-    if (g.audio->Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
     g.runner = std::make_unique<GameRunner>(g.options);
     if (auto status = g.runner->Start()) return plovane_exited(*status);
+    std::string why;
+    if (g.audio->Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
     g.lastSeconds = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(Frame, 0, false);
 }

@@ -369,17 +369,17 @@ int RunWindowApp(const Options& options) {
             std::fprintf(stderr, "plovane: cannot open the window: %s\n", error.c_str());
             return 1;
     }
-    // Sound and rumble, made before the game and gone after it. A screenshot runs faster than real
-    // time: it gets neither.
+    // Sound and rumble, made before the game and gone after it; they hook into the game's engine once
+    // it is started. A screenshot runs faster than real time: it gets neither.
     AudioOut audio(AudioOutDef{.soundsDir = contentDir / "sounds"});
     std::unique_ptr<HapticRumble> rumble;
+    GameRunner runner(options);
+    if (auto status = runner.Start()) return *status;
     if (!screenshot) {
         std::string why;
         if (audio.Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
         rumble = std::make_unique<HapticRumble>();
     }
-    GameRunner runner(options);
-    if (auto status = runner.Start()) return *status;
     return app.Run(runner, options);
 }
 

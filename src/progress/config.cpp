@@ -5,6 +5,7 @@
 #include "platform/services/device.h"
 #include "platform/services/java_bridge.h"
 #include "platform/services/localization.h"
+#include "progress/game_statics.h"
 
 namespace plovane {
 
@@ -30,6 +31,7 @@ std::string Config::JavaLanguageName(JavaBridge& bridge) {
 }
 
 void Config::ApplyLanguageName(const std::string& name) {
+    GameStatics::TieToCurrentEngine();
     if (name.find("Chinese") != std::string::npos) {
         Localization::SetCurrentLanguage("Chinese");
         languageIsChinese = true;

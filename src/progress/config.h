@@ -1,4 +1,5 @@
-// Config: process-wide flags: the device language choice and production advertisement identifiers.
+// Config: the game's flags: the device language choice and production advertisement identifiers
+// (GameStatics sets them back when the engine goes).
 #pragma once
 
 #include <string>

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "platform/core/random.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/services/event_log.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "runner/player_manager.h"
 #include "ui/audio_manager.h"
@@ -29,6 +30,7 @@ void SetText(Node* node, const std::string& text) {
 
 void GameManager::OnCreate() {
     GameManager* current = instance.Resolve();
+    GameStatics::TieToCurrentEngine();
     if (!current || current == this) instance = Handle<GameManager>(this);
 
     Scene* scene = node().scene();

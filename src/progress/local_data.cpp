@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 #include "platform/services/event_log.h"
 #include "platform/services/prefs.h"
+#include "progress/game_statics.h"
 
 namespace plovane {
 
@@ -23,10 +24,12 @@ void LocalData::ResetForTests() {
 }
 
 void LocalData::GetCoin() {
+    GameStatics::TieToCurrentEngine();
     coin = Prefs::GetInt("GameCoin", 0);
 }
 
 void LocalData::HandleCoin(int target, const char* source) {
+    GameStatics::TieToCurrentEngine();
     const int64_t total = std::clamp<int64_t>(int64_t(coin) + target, std::numeric_limits<int32_t>::min(),
                                               std::numeric_limits<int32_t>::max());
     const int amount = int(total - coin);  // what the total really moved by
@@ -36,42 +39,51 @@ void LocalData::HandleCoin(int target, const char* source) {
 }
 
 void LocalData::ForgetUnknownSkins(int roleSkinCount, int stairSkinCount) {
+    GameStatics::TieToCurrentEngine();
     if (roleSkinCount > 0 && (curRoleSkin < 0 || curRoleSkin >= roleSkinCount)) curRoleSkin = 0;
     if (stairSkinCount > 0 && (curStairSkin < 0 || curStairSkin >= stairSkinCount)) curStairSkin = 0;
 }
 
 void LocalData::GetCurSkin() {
+    GameStatics::TieToCurrentEngine();
     curRoleSkin = Prefs::GetInt("RoleSkin", 0);
     curStairSkin = Prefs::GetInt("StairSkin", 0);
 }
 
 void LocalData::SetCurRoleSkin(int target) {
+    GameStatics::TieToCurrentEngine();
     curRoleSkin = target;
     Prefs::SetInt("RoleSkin", curRoleSkin);
 }
 
 void LocalData::SetCurStairSkin(int target) {
+    GameStatics::TieToCurrentEngine();
     curStairSkin = target;
     Prefs::SetInt("StairSkin", curStairSkin);
 }
 
 void LocalData::GetUnlockRoleSkin(int index, const std::vector<int32_t>& target) {
+    GameStatics::TieToCurrentEngine();
     for (int32_t e : target) AddOnce(unlockRoleSkin, index * 9 + e);
 }
 
 void LocalData::SetUnlockRoleSkin(int index, int target) {
+    GameStatics::TieToCurrentEngine();
     AddOnce(unlockRoleSkin, target + index * 9);
 }
 
 void LocalData::GetUnlockStairSkin(int index, const std::vector<int32_t>& target) {
+    GameStatics::TieToCurrentEngine();
     for (int32_t e : target) AddOnce(unlockStairSkin, index * 9 + e);
 }
 
 void LocalData::SetUnlockStairSkin(int index, int target) {
+    GameStatics::TieToCurrentEngine();
     AddOnce(unlockStairSkin, target + index * 9);
 }
 
 void LocalData::GetCurMap() {
+    GameStatics::TieToCurrentEngine();
     curLevel = Prefs::GetInt("CurLevel", 1);
     curMap = Prefs::GetInt("CurMap", 0);
     // A damaged record reads as the one in memory; the next SetPassLevel replaces it.
@@ -88,6 +100,7 @@ void LocalData::GetCurMap() {
 }
 
 bool LocalData::DrawMapIfUnknown() {
+    GameStatics::TieToCurrentEngine();
     if (IsMapNumber(curMap)) return false;
     FillEmptyAllMap();
     SetCurMap(_passlevel.allMap[size_t(Random::Range(0, int(_passlevel.allMap.size())))]);
@@ -95,11 +108,13 @@ bool LocalData::DrawMapIfUnknown() {
 }
 
 void LocalData::SetCurMap(int target) {
+    GameStatics::TieToCurrentEngine();
     curMap = target;
     Prefs::SetInt("CurMap", curMap);
 }
 
 void LocalData::SetPassLevel() {
+    GameStatics::TieToCurrentEngine();
     auto& all = _passlevel.allMap;
     if (auto it = std::find(all.begin(), all.end(), curMap); it != all.end()) all.erase(it);
     _passlevel.level.push_back(curMap);
@@ -109,15 +124,18 @@ void LocalData::SetPassLevel() {
 }
 
 void LocalData::FillEmptyAllMap() {
+    GameStatics::TieToCurrentEngine();
     if (!_passlevel.allMap.empty()) return;
     for (int m = 1; m <= kMapCount; ++m) _passlevel.allMap.push_back(m);
 }
 
 void LocalData::GetCurGameCount() {
+    GameStatics::TieToCurrentEngine();
     gameCount = std::max(0, Prefs::GetInt("GameCount", 0));
 }
 
 void LocalData::SetCurGameCount(int target) {
+    GameStatics::TieToCurrentEngine();
     gameCount = target;
     Prefs::SetInt("GameCount", gameCount);
 }

@@ -1,4 +1,5 @@
-// LocalData: the player's lasting state for the life of the process. Every setter changes the value in
+// LocalData: the player's lasting state for the life of the engine (GameStatics clears it when the
+// engine goes). Every setter changes the value in
 // memory and commits it to the preference store in the same call; the unlock lists live in memory
 // only (rebuilt from the shop's page records on every map scene).
 #pragma once
@@ -27,7 +28,7 @@ class LocalData {
     static inline std::vector<int32_t> unlockStairSkin;  // skin ids, each once
     static inline int32_t gameCount = 0;  // "GameCount": levels started since the last interstitial
 
-    /// Back to the values of a fresh process (tests).
+    /// Back to the values of a fresh process (GameStatics does it when the engine goes; tests).
     static void ResetForTests();
 
     /// coin <- "GameCoin" (default 0).

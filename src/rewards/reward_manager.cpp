@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "ads/reward_hand_back.h"
-#include "platform/core/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/particle_effect.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/tween_helpers.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
+#include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "rewards/reward_box.h"
 #include "rewards/skin_controller.h"
@@ -46,6 +47,7 @@ Node* NodeOf(Component* c) {
 }  // namespace
 
 void RewardManager::OnCreate() {
+    GameStatics::TieToCurrentEngine();
     if (!instance.Resolve()) instance = Handle<RewardManager>(this);
     FindNodes();
     InitAnim();

@@ -22,6 +22,7 @@
 #include "platform/ui/tween_helpers.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
+#include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "rewards/skin_drag.h"
 #include "runner/object_pool.h"
@@ -74,6 +75,7 @@ bool SkinController::isDrawing() const {
 }
 
 void SkinController::OnCreate() {
+    GameStatics::TieToCurrentEngine();
     if (!instance.Resolve()) instance = Handle<SkinController>(this);
     FindNodes();
     InitAnim();

@@ -1,9 +1,9 @@
 // The skin shop's paid draw, its coin tip and the rewarded advertisement's coin gift.
 #include <algorithm>
 
-#include "platform/core/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"

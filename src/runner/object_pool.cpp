@@ -19,8 +19,7 @@ void ShowSkin(Node* node, int skin) {
 }  // namespace
 
 ObjectPool& ObjectPool::Instance() {
-    static ObjectPool* pool = new ObjectPool();  // lives for the whole process
-    return *pool;
+    return Engine::Current().state<ObjectPool>();
 }
 
 void ObjectPool::CreatePools(const std::string& name) {

@@ -1,4 +1,4 @@
-// ObjectPool: process-wide pool of scene nodes keyed by pool name, which is also the template's
+// ObjectPool: the current engine's pool of scene nodes keyed by pool name, which is also the template's
 // resource name ("KnapsackStair", "Stair", "AddStairNum", "AddCoin"). A node is made once from its
 // template, handed out active and, when returned, only deactivated; the next take reactivates the idle
 // node nearest the end of the list. Nodes belong to the scene that made them: each map scene clears
@@ -19,8 +19,10 @@ class Node;
 
 class ObjectPool {
   public:
-    /// The single pool, created empty on first use.
+    /// The current engine's pool (there must be one), created empty on first use and gone with the
+    /// engine.
     static ObjectPool& Instance();
+    ObjectPool() = default;
 
     /// A piece from "KnapsackStair" under `parent` at local `position`; a new one shows the current
     /// stair skin.
@@ -43,7 +45,6 @@ class ObjectPool {
     const std::vector<Handle<Node>>* PoolOrNull(const std::string& name) const;
 
   private:
-    ObjectPool() = default;
     void CreatePools(const std::string& name);
     void Init(Node* obj, Vec3 position, Vec3 eulerAngles);
     /// The idle node nearest the end of the list reactivated, else a new one from the template.

@@ -2,9 +2,9 @@
 // time with a countdown panel; "Add" puts 10 to 30 pieces straight into the backpack.
 #include <string>
 
-#include "platform/core/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
 #include "platform/ui/text.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/core/random.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/time.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"

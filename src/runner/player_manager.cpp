@@ -14,6 +14,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
+#include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "runner/object_pool.h"
 #include "ui/audio_manager.h"
@@ -27,6 +28,7 @@ GameManager* Game() {
 }  // namespace
 
 void PlayerManager::OnCreate() {
+    GameStatics::TieToCurrentEngine();
     if (!instance.IsValid()) instance = Handle<PlayerManager>(this);
 }
 

@@ -4,10 +4,12 @@
 #include "platform/scene/node.h"
 #include "platform/scene/sound_source.h"
 #include "progress/game_manager.h"
+#include "progress/game_statics.h"
 
 namespace plovane {
 
 void AudioManager::OnCreate() {
+    GameStatics::TieToCurrentEngine();
     if (!instance.IsValid()) instance = Handle<AudioManager>(this);
     SceneManager::Get().KeepAcrossLoads(&node());
 }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ads/reward_hand_back.h"
-#include "platform/core/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/tween_helpers.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/game_manager.h"
+#include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "ui/ad_calls.h"
 #include "ui/audio_manager.h"
@@ -34,6 +35,7 @@ constexpr int kFlyingCoins = 5;
 
 void MenuManager::OnCreate() {
     MenuManager* current = UI.Resolve();
+    GameStatics::TieToCurrentEngine();
     if (!current || current == this) UI = Handle<MenuManager>(this);
     LocalData::GetCoin();
 

@@ -5,6 +5,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
+#include "progress/game_statics.h"
 
 namespace plovane {
 
@@ -13,10 +14,13 @@ class SaveFailureBanner : public Component {
     float showSeconds = 4;  // real seconds on screen
 
     /// A write to the save store has failed.
-    static void ReportFailure() { _reported = true; }
+    static void ReportFailure() {
+        GameStatics::TieToCurrentEngine();
+        _reported = true;
+    }
     /// True once the banner has been on screen in this run.
     static bool shownThisRun() { return _shown; }
-    /// Back to a fresh run (tests).
+    /// Back to a fresh run (GameStatics does it when the engine goes; tests).
     static void ResetForTests() { _reported = _shown = false; }
 
     void OnStart() override;

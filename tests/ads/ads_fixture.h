@@ -1,7 +1,8 @@
 // A real engine with the ad platform of the game: the main-thread queue and both sandbox networks on
 // a node kept across loads, a map scene (build index 1) as the active scene, the sound player with its
-// music, and a level controller (whose settings switch the music on). Statics that the ad code keeps
-// are reset on both ends.
+// music, and a level controller (whose settings switch the music on). The fixture's own engine gives the
+// ad code a clean world (store, device, hand-backs, and the game statics, cleared when it goes); only
+// the sandbox's ad overlay, which lives beside the program, is reset on both ends.
 #pragma once
 
 #include <chrono>
@@ -30,16 +31,6 @@
 
 namespace plovane::test {
 
-inline void ResetAdStatics() {
-    Prefs::ResetMemory();
-    LocalData::ResetForTests();
-    Config::adIsRelease = true;
-    Config::languageIsChinese = false;
-    Device::SetOffline(false);
-    AdOverlay::_reset();
-    RewardHandBack::Clear();
-}
-
 struct AdsFixture {
     static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -53,7 +44,7 @@ struct AdsFixture {
     std::thread::id mainThread = std::this_thread::get_id();
 
     explicit AdsFixture(SandboxNetworkDef def = {}) {
-        ResetAdStatics();
+        AdOverlay::_reset();
         engine = std::make_unique<Engine>();
         engine->scenes().SetSource(&source);
         for (const char* name : {"Loading", "Map0", "Map1", "Map2"}) {
@@ -74,7 +65,7 @@ struct AdsFixture {
     }
     ~AdsFixture() {
         engine.reset();
-        ResetAdStatics();
+        AdOverlay::_reset();
     }
 
     /// A fresh active scene "Map<n>" (build index n + 1 for n < 2) holding a level controller.

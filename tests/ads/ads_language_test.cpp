@@ -51,7 +51,6 @@ TEST(Config, AsksJavasLocaleForTheDisplayLanguageInEnglish) {
 
 TEST(AdsManager, DecidesTheLanguageWhenCreatedFromTheSystemLanguageOnTheDesktop) {
     FakeLocale java("Chinese");  // installed, but the desktop does not ask it
-    JavaBridge::SetCurrent(&java);
     std::optional<std::string> old;
     if (const char* value = std::getenv("LC_ALL")) old = value;
     for (auto [locale, chinese] : {std::pair{"zh_TW.UTF-8", true}, std::pair{"zh_CN", true},
@@ -59,6 +58,7 @@ TEST(AdsManager, DecidesTheLanguageWhenCreatedFromTheSystemLanguageOnTheDesktop)
         SCOPED_TRACE(locale);
         setenv("LC_ALL", locale, 1);
         test::AdsFixture fx;
+        JavaBridge::SetCurrent(&java);
         AdsManager::CreateForGame({});
         EXPECT_EQ(Config::languageIsChinese, chinese);
         EXPECT_EQ(Localization::currentLanguage(), chinese ? "Chinese" : "English");
@@ -67,7 +67,6 @@ TEST(AdsManager, DecidesTheLanguageWhenCreatedFromTheSystemLanguageOnTheDesktop)
         setenv("LC_ALL", old->c_str(), 1);
     else
         unsetenv("LC_ALL");
-    JavaBridge::SetCurrent(nullptr);
     EXPECT_TRUE(java.calls.empty());
 }
 

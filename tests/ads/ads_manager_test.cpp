@@ -21,7 +21,9 @@ using test::HandBackLog;
 struct DispatcherFixture : test::AdsFixture {
     AdsManager* ads = nullptr;
 
-    DispatcherFixture() {
+    /// `log`: where the fixture's engine writes its event log from the start (null: nowhere).
+    explicit DispatcherFixture(std::FILE* log = nullptr) {
+        if (log) EventLog::Enable(log);
         HandBackLog::Reset();
         AddControllers();
         ads = AdsManager::CreateForGame({});  // no host: the first network, at the first frame
@@ -203,15 +205,13 @@ TEST(AdsManager, KeepsItsNodeAndTheLanguageNodeAcrossSceneLoads) {
 TEST(AdsManager, WritesTheNetworkAndEachShownAndClosedAdToTheEventLog) {
     std::FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
-    EventLog::Enable(log);
     {
-        DispatcherFixture fx;
+        DispatcherFixture fx(log);
         fx.Watch(RewardAdType::Skip, true);
         // The held handle itself: an older one that loads late also sets isLoaded.
         ASSERT_TRUE(fx.RunUntil([&] { return fx.ads->adMob.Resolve()->rewardedAd->IsLoaded(); }, 5));
         fx.Watch(RewardAdType::AddCoin, false);
     }
-    EventLog::Disable();
     std::rewind(log);
     std::vector<nlohmann::json> events;
     char line[4096];

@@ -146,7 +146,6 @@ TEST(GoogleAdManager, RetriesAFailedRewardedLoadAfterTheWaitAlsoOffline) {
         fx.RunUntil([] { return false; }, 11.5f);
         EXPECT_EQ(fx.first->rewardedLoadCount(), offline ? 3 : 2);
         EXPECT_FALSE(fx.ads->isLoaded);
-        Device::SetOffline(false);
     }
 }
 

@@ -185,7 +185,6 @@ TEST(PangolinManager, RetriesAFailedRewardVideoAfterTheWaitWithOrWithoutANetwork
         EXPECT_EQ(fx.second->fullScreenVideoLoadCount(), 1) << "a failed full-screen video is not retried";
         EXPECT_FALSE(fx.ads->isLoaded);
         EXPECT_FALSE(fx.ads->InterstitialAdIsLoad());
-        Device::SetOffline(false);
     }
 }
 
@@ -205,9 +204,9 @@ class FakeJava : public JavaBridge {
 
 TEST(PangolinManager, LooksTheActivityUpOnceThroughTheJavaBridge) {
     FakeJava java;
-    JavaBridge::SetCurrent(&java);
     {
         PangleFixture fx;
+        JavaBridge::SetCurrent(&java);  // in the fixture's engine, until it goes
         fx.Start();
         ASSERT_TRUE(fx.RunUntil([] { return AdOverlay::bannerShown(); }, 3));
         fx.ads->HideBanner();
@@ -215,7 +214,6 @@ TEST(PangolinManager, LooksTheActivityUpOnceThroughTheJavaBridge) {
         ASSERT_TRUE(fx.RunUntil([] { return AdOverlay::bannerShown(); }, 3));
         EXPECT_EQ(fx.pangolin->GetActivity(), JavaObject{4242});
     }
-    JavaBridge::SetCurrent(nullptr);
     EXPECT_EQ(java.lookups,
               (std::map<std::string, int>{{"com/plovane/app/PlovanePlayer.currentActivity", 1}}));
 }

@@ -61,10 +61,7 @@ class WindowRendering : public ::testing::Test {
         Canvas::SetScreenSize({540, 960});
         f_.scene().SetSky({"Test", kSkyTop, kSkyBottom});
     }
-    void TearDown() override {
-        Canvas::SetScreenSize({1080, 1920});
-        AdOverlay::_reset();
-    }
+    void TearDown() override { AdOverlay::_reset(); }
 
     Node* AddCanvas(int sortOrder = 0) {
         Node* c = f_.root->CreateChild("Canvas");

@@ -11,7 +11,6 @@
 
 #include "app/autopilot.h"
 #include "content/content_library.h"
-#include "platform/core/random.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -19,6 +18,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/particle_effect.h"
+#include "platform/scene/random.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -53,12 +53,8 @@ struct CoursePlay {
     EventSystem events{engine};
 
     explicit CoursePlay(const std::string& scene) {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
         LocalData::curLevel = 1;
         Random::Seed(7);
-        Canvas::SetScreenSize({1080, 1920});
         if (!library) return;
         library->RegisterScenes(engine.scenes());
         engine.scenes().SetSource(library);

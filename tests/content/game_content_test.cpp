@@ -95,10 +95,6 @@ struct LiveContent {
     Engine engine;
 
     LiveContent() {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
-        Canvas::SetScreenSize({1080, 1920});
         if (!library) return;
         library->RegisterScenes(engine.scenes());
         engine.scenes().SetSource(library.get());

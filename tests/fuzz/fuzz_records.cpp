@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/json_utility.h"
+#include "platform/scene/engine.h"
 #include "platform/services/prefs.h"
 #include "progress/local_data.h"
 #include "progress/settings_data.h"
@@ -21,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(numbers, data, head);
     const std::string text(reinterpret_cast<const char*>(data) + head, size - head);
 
-    Prefs::ResetMemory();
-    LocalData::ResetForTests();
+    Engine engine;  // a fresh store and random sequence; LocalData is cleared when it goes
     Prefs::SetInt("CurMap", numbers[0]);
     Prefs::SetInt("CurLevel", numbers[1]);
     Prefs::SetString("PassLevel", text);

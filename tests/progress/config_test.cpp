@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/engine.h"
 #include "platform/services/device.h"
 #include "platform/services/localization.h"
 
@@ -9,6 +10,7 @@ namespace plovane {
 namespace {
 
 TEST(Config, ChoosesChineseWhenTheLanguageNameContainsChinese) {
+    Engine engine;  // whose localisation takes the language
     struct Case {
         const char* name;
         bool chinese;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -22,9 +22,6 @@ struct MapScene {
 
     /// textsActive: the state every strip slot's "Text" starts in, as the scene gives it.
     explicit MapScene(int curMap, int curLevel, bool textsActive = true) {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
         LocalData::curMap = curMap;
         LocalData::curLevel = curLevel;
         auto scene = std::make_unique<Scene>("Map" + std::to_string(curMap), curMap + 1);

@@ -22,9 +22,6 @@ struct LoadingScene {
     FunctionSceneSource source;
 
     explicit LoadingScene(float screenWidth) {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
         Canvas::SetScreenSize({screenWidth, screenWidth * 16 / 9});
         source.scenes["Loading"] = [](Scene& s) {
             Node* canvas = s.CreateRoot("Canvas");

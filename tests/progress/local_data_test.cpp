@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/scene/engine.h"
 #include "platform/services/event_log.h"
 #include "platform/services/prefs.h"
 #include "progress/settings_data.h"
@@ -13,11 +14,7 @@ namespace {
 
 class LocalDataTest : public testing::Test {
   protected:
-    void SetUp() override {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
-    }
+    Engine engine_;  // a fresh in-memory store; LocalData is cleared when the engine goes
 };
 
 TEST_F(LocalDataTest, AFreshInstallReadsTheDefaults) {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 #include "platform/services/prefs.h"
 #include "progress/local_data.h"
 #include "support/rewards_scene.h"
@@ -56,8 +56,8 @@ TEST(RewardManager, ShowingTheRoomFillsItWithOneBestBoxAndEightCoinBoxes) {
 }
 
 TEST(RewardManager, TheBestBoxIsASkinOrCoinsAThirdEachAndCoinsForAFullyUnlockedKind) {
-    Random::Seed(7);
     RewardsScene h;
+    Random::Seed(7);
     h.Load();
     for (bool allRolesOwned : {false, true}) {
         if (allRolesOwned)

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 #include "platform/services/prefs.h"
 #include "progress/local_data.h"
 #include "support/rewards_scene.h"

@@ -15,7 +15,6 @@ struct PoolFixture : test::EngineFixture {
     Node* spawn = nullptr;
 
     PoolFixture() {
-        LocalData::ResetForTests();
         source.templates["Stair"] = [] {
             auto n = std::make_unique<Node>("Stair");
             n->CreateChild("Skin0")->SetActive(false);
@@ -24,10 +23,8 @@ struct PoolFixture : test::EngineFixture {
         };
         engine.scenes().SetSource(&source);
         spawn = root->CreateChild("StairSpawn");
-        ObjectPool::Instance().ClearPool("Stair");
         Frames(1);
     }
-    ~PoolFixture() { ObjectPool::Instance().ClearPool("Stair"); }
     Node* Take() { return ObjectPool::Instance().Spawn("Stair", {1, 2, 3}, {0, 90, 0}, spawn); }
     int ActiveSkin(Node* n) {
         for (int i = 0; i < n->childCount(); ++i)

@@ -1,7 +1,7 @@
 // The player's reactions to tags, the coin flight, the pickup popup, corners, tips and gifts.
 #include <gtest/gtest.h>
 
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 #include "platform/scene/tween_manager.h"
 #include "platform/services/vibration.h"
 #include "support/runner_scene.h"

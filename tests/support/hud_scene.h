@@ -34,9 +34,6 @@ struct HudScene {
     int loads = 0;  // scene builds so far (a reload after restart counts)
 
     explicit HudScene(int curLevel = 5, int coins = 0) {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
         LocalData::curLevel = curLevel;
         Prefs::SetInt("GameCoin", coins);
         for (int m = 1; m <= 75; ++m) LocalData::_passlevel.allMap.push_back(m);

@@ -39,11 +39,7 @@ struct RunnerScene {
     std::function<void(Scene&)> course;  // extra course nodes, added before the scene loads
 
     RunnerScene() {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
         LocalData::curLevel = 1;
-        Canvas::SetScreenSize({1080, 1920});
         source.templates["KnapsackStair"] = [] {
             auto n = std::make_unique<Node>("KnapsackStair");
             n->SetLayer(KnapsackStair::kPieceLayer);

@@ -24,7 +24,6 @@ struct UiFixture : EngineFixture {
         Canvas::SetScreenSize({540, 960});
         canvas = AddCanvas("Canvas", 0);
     }
-    ~UiFixture() { Canvas::SetScreenSize({1080, 1920}); }
 
     Node* AddCanvas(const std::string& name, int sortOrder) {
         Node* c = root->CreateChild(name);

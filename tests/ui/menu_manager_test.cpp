@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 #include "platform/services/preference_store.h"
 #include "support/hud_scene.h"
 
@@ -119,13 +119,13 @@ TEST(MenuManager, ThePayoutStartsCountingOnePointOneSecondsAfterThePanelOpens) {
 }
 
 TEST(MenuManager, DoublingNinetySevenShowsTheStepsAndPaysOneHundredNinetyFourInAll) {
+    HudScene h;
+    h.Load();
     uint32_t seed = 0;
     for (;; ++seed) {  // a seed whose first payout draw is 97
         Random::Seed(seed);
         if (Random::Range(30, 120) == 97) break;
     }
-    HudScene h;
-    h.Load();
     Random::Seed(seed);
     h.menu().GameVictory(false);
     ASSERT_EQ(h.menu().getCoinNum(), 97);

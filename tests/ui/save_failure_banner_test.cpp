@@ -12,13 +12,11 @@ struct BannerFixture : test::EngineFixture {
     Node* banner = nullptr;
 
     BannerFixture() {
-        SaveFailureBanner::ResetForTests();
         Node* holder = root->CreateChild("SaveFailed");
         banner = holder->CreateChild("Banner");
         holder->AddComponent<SaveFailureBanner>()->showSeconds = 2;
         Frames(1);
     }
-    ~BannerFixture() { SaveFailureBanner::ResetForTests(); }
 };
 
 TEST(SaveFailureBanner, ShowsOnceAFailedWriteIsReportedThenHides) {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "content/content_library.h"
-#include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/button.h"
@@ -33,12 +33,8 @@ struct MapScene {
     EventSystem events{engine};
 
     MapScene() {
-        Prefs::Attach(nullptr);
-        Prefs::ResetMemory();
-        LocalData::ResetForTests();
         LocalData::curLevel = 3;
         Random::Seed(7);
-        Canvas::SetScreenSize({1080, 1920});
         std::string error;
         library = ContentLibrary::Load(PLOVANE_CONTENT_DIR, &error);
         EXPECT_NE(library, nullptr) << error;

@@ -9,15 +9,20 @@ struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;
 };
-std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty: the null id
-    return slots;
+
+// The one registry state left process-wide (see ObjectRegistry in object.h): the slots, the free
+// slots to reuse and the live count. Never destroyed, so objects freed by static destructors still
+// unregister safely.
+struct SlotTable {
+    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty: the null id
+    std::vector<uint32_t> free;
+    int live = 0;
+};
+
+SlotTable& Table() {
+    static auto* table = new SlotTable();
+    return *table;
 }
-std::vector<uint32_t>& FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-int g_live = 0;
 }  // namespace
 
 Object::Object() : id_(ObjectRegistry::Register(this)) {}
@@ -26,19 +31,20 @@ Object::~Object() {
 }
 
 Object* ObjectRegistry::Resolve(ObjectId id) {
-    auto& slots = Slots();
+    const auto& slots = Table().slots;
     if (id.index == 0 || id.index >= slots.size()) return nullptr;
     const Slot& slot = slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 int ObjectRegistry::LiveCount() {
-    return g_live;
+    return Table().live;
 }
 
 ObjectId ObjectRegistry::Register(Object* object) {
-    auto& slots = Slots();
-    auto& free = FreeList();
+    SlotTable& table = Table();
+    auto& slots = table.slots;
+    auto& free = table.free;
     uint32_t index;
     if (!free.empty()) {
         index = free.back();
@@ -48,19 +54,20 @@ ObjectId ObjectRegistry::Register(Object* object) {
         slots.emplace_back();
     }
     slots[index].object = object;
-    ++g_live;
+    ++table.live;
     return {index, slots[index].generation};
 }
 
 void ObjectRegistry::Unregister(ObjectId id) {
-    auto& slots = Slots();
+    SlotTable& table = Table();
+    auto& slots = table.slots;
     if (id.index == 0 || id.index >= slots.size()) return;
     Slot& slot = slots[id.index];
     if (slot.generation != id.generation) return;
     slot.object = nullptr;
     ++slot.generation;  // every old handle to this slot is now stale
-    FreeList().push_back(id.index);
-    --g_live;
+    table.free.push_back(id.index);
+    --table.live;
 }
 
 }  // namespace plovane

@@ -29,7 +29,11 @@ class Object {
     ObjectId id_;
 };
 
-/// Main-thread registry of live objects.
+/// Main-thread registry of live objects. Its slot table (with the free slots and the live count) is
+/// the one piece of engine state that stays process-wide: Resolve() runs on every handle read, and
+/// a per-engine table would cost a lookup of the current engine on each one; a process-wide table also
+/// keeps handles from different engines distinct. Nothing else in the engine layer is process-wide
+/// but the current-engine pointer (engine.h).
 class ObjectRegistry {
   public:
     /// The live object with this id, or null when it was destroyed or the id is null.

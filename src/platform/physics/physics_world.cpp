@@ -20,8 +20,6 @@ namespace plovane {
 
 namespace {
 
-std::vector<PhysicsWorld*> g_worlds;  // live worlds, oldest first
-
 // The first two user slots of every Bullet object hold its node's id; the third says what it is.
 constexpr int kLayerBits = 0x1f;
 constexpr int kTriggerBit = 1 << 8;
@@ -476,7 +474,6 @@ void PhysicsEntry::OnWatchedNodeChanged(const Node&) {
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
-    g_worlds.push_back(this);
     engine_.AddModule(this);
 }
 
@@ -484,15 +481,11 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& e : impl_->entries)
         if (Node* node = e->node.Resolve(); node && node->_watcher() == e.get()) node->_setWatcher(nullptr);
     engine_.RemoveModule(this);
-    g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
 
 PhysicsWorld* PhysicsWorld::CurrentOrNull() {
-    if (!Engine::HasCurrent()) return nullptr;
-    Engine* current = &Engine::Current();
-    for (auto it = g_worlds.rbegin(); it != g_worlds.rend(); ++it)
-        if (&(*it)->engine_ == current) return *it;
-    return nullptr;
+    Engine* current = Engine::CurrentOrNull();
+    return current ? current->ModuleOrNull<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -12,10 +12,13 @@
 namespace plovane {
 
 namespace {
-// Cameras enabled on active nodes, in the order they were enabled; stale handles are pruned when read.
-std::vector<Handle<Camera>>& Enabled() {
-    static std::vector<Handle<Camera>> cameras;
-    return cameras;
+// The engine's cameras enabled on active nodes, in the order they were enabled; stale handles are
+// pruned when read.
+struct EnabledCameras {
+    std::vector<Handle<Camera>> list;
+};
+std::vector<Handle<Camera>>& Enabled(Engine& engine) {
+    return engine.state<EnabledCameras>().list;
 }
 
 bool IsUsable(const Camera& camera) {
@@ -25,7 +28,9 @@ bool IsUsable(const Camera& camera) {
 }  // namespace
 
 Camera* Camera::MainOrNull() {
-    auto& cameras = Enabled();
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    auto& cameras = Enabled(*engine);
     cameras.erase(std::remove_if(cameras.begin(), cameras.end(), [](auto& h) { return !h.IsValid(); }),
                   cameras.end());
     Camera* first = nullptr;
@@ -39,13 +44,13 @@ Camera* Camera::MainOrNull() {
 }
 
 void Camera::OnEnable() {
-    auto& cameras = Enabled();
+    auto& cameras = Enabled(Engine::Current());
     if (std::find(cameras.begin(), cameras.end(), Handle<Camera>(this)) == cameras.end())
         cameras.push_back(Handle<Camera>(this));
 }
 
 void Camera::OnDisable() {
-    auto& cameras = Enabled();
+    auto& cameras = Enabled(Engine::Current());
     cameras.erase(std::remove(cameras.begin(), cameras.end(), Handle<Camera>(this)), cameras.end());
 }
 

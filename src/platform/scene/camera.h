@@ -19,7 +19,8 @@ class Camera : public Component {
     explicit Camera(const CameraDef& def = {}) : def_(def) {}
 
     /// The first enabled camera on an active node of a live scene tagged "MainCamera", else the first
-    /// such camera of any tag (in the order they were enabled), else null.
+    /// such camera of any tag (in the order they were enabled), else null. Asks the current engine;
+    /// null with no engine.
     static Camera* MainOrNull();
 
     float fieldOfView() const { return def_.fieldOfView; }

@@ -69,11 +69,6 @@ class Component : public Object {
     bool runsOnFrame() const { return runsOnFrame_; }
     bool runsOnPhysicsStep() const { return runsOnPhysicsStep_; }
 
-    // --- engine side ---
-    void _attach(Node* node) { node_ = node; }
-    /// Runs a registered operation; false when the name is unknown.
-    bool _runOperation(const std::string& operation);
-
   protected:
     /// Makes `operation` callable by name through Invoke.
     void RegisterOperation(const std::string& operation, std::function<void()> body);
@@ -81,7 +76,11 @@ class Component : public Object {
   private:
     // The engine runs the lifecycle; Node files a new component in the passes its class needs.
     friend class Engine;
+    friend class EngineAccess;
     friend class Node;
+
+    /// Runs a registered operation; false when the name is unknown.
+    bool _runOperation(const std::string& operation);
 
     Node* node_ = nullptr;  // the owner; valid while this component exists
     bool enabled_ = true;

@@ -12,6 +12,7 @@
 namespace plovane {
 
 namespace {
+// The one process-wide entry point: the engine made last and still alive (see engine.h).
 Engine* g_current = nullptr;
 
 template <class Fn>
@@ -50,7 +51,23 @@ Engine::~Engine() {
     // Tear the scenes down while this engine is still current, so callbacks see a working engine.
     scenes_.reset();
     tweens_->KillAll();
+    // Module states go after the scenes (whose teardown still reads them), newest first.
+    while (!states_.empty()) {
+        OwnedState last = std::move(states_.back());
+        states_.pop_back();
+    }
     g_current = previous_;
+}
+
+void* Engine::_stateOrNull(std::type_index type) const {
+    for (const auto& owned : states_)
+        if (owned.type == type) return owned.state.get();
+    return nullptr;
+}
+
+void* Engine::_addState(std::type_index type, void* state, void (*destroy)(void*)) {
+    states_.push_back({type, std::unique_ptr<void, void (*)(void*)>(state, destroy)});
+    return state;
 }
 
 static std::vector<Handle<Component>>& AcquireScratch(
@@ -70,6 +87,10 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() {
     return g_current != nullptr;
+}
+
+Engine* Engine::CurrentOrNull() {
+    return g_current;
 }
 
 void Engine::RemoveModule(EngineModule* module) {

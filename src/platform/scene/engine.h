@@ -3,13 +3,22 @@
 //   3 frame updates   4 routines and delayed calls   5 tweens   6 destruction, then scene loads
 //   7 render (the window front end, after Frame returns)
 // Game code reaches the current engine through Engine::Current() (or Time::Get() and friends).
+//
+// The engine owns every piece of the engine layer's mutable state: its clocks, scenes, routines and
+// tweens as members, and each higher module's state (prefs store, event log, UI strings, enabled
+// cameras and canvases, the random sequence, the screen size …) as an engine state made on first use.
+// A new Engine is a clean world. The one process-wide entry point is the current-engine pointer behind
+// Current(); besides it only the object registry's slot table is process-wide (see object.h).
 #pragma once
 
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/random_stream.h"
 #include "platform/scene/input.h"
+#include "platform/scene/routine_frame_pool.h"
 #include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/time.h"
@@ -22,23 +31,50 @@ class Node;
 class TweenManager;
 
 class Engine {
+    struct OwnedState;
+
   public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The engine made last and still alive.
+    /// The engine made last and still alive: the one process-wide entry point of the engine layer.
+    /// Engines nest (a test may make one inside another); destroying one makes the previous current.
     static Engine& Current();
     static bool HasCurrent();
+    /// Current(), or null when no engine is alive.
+    static Engine* CurrentOrNull();
 
     Time& time() { return time_; }
     Input& input() { return input_; }
     SceneManager& scenes() { return *scenes_; }
     RoutineScheduler& routines() { return routines_; }
     TweenManager& tweens() { return *tweens_; }
+    /// The random sequence every draw of the game comes from (Random forwards here).
+    RandomStream& random() { return random_; }
     void AddModule(EngineModule* module) { modules_.push_back(module); }
     void RemoveModule(EngineModule* module);
+    /// The module of type T added last and still in, or null.
+    template <class T>
+    T* ModuleOrNull() const {
+        for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
+            if (auto* m = dynamic_cast<T*>(*it)) return m;
+        return nullptr;
+    }
+
+    /// This engine's one T (a module's state: the prefs store, the event log, the enabled cameras …),
+    /// default-made on first use. States go when the engine goes, after its scenes, newest first.
+    template <class T>
+    T& state() {
+        if (void* found = _stateOrNull(typeid(T))) return *static_cast<T*>(found);
+        return *static_cast<T*>(_addState(typeid(T), new T(), [](void* p) { delete static_cast<T*>(p); }));
+    }
+    /// This engine's T if it was made, else null.
+    template <class T>
+    T* stateOrNull() const {
+        return static_cast<T*>(_stateOrNull(typeid(T)));
+    }
 
     /// Runs one frame of `realSeconds` of real time.
     void Frame(float realSeconds);
@@ -51,7 +87,10 @@ class Engine {
     /// True when `node` belongs to the active or the persistent scene (component callbacks run).
     bool IsLive(const Node& node) const;
 
-    // --- lifecycle plumbing used by Node, Component and SceneManager ---
+  private:
+    // Lifecycle plumbing: Node, Component and SceneManager reach it through EngineAccess.
+    friend class EngineAccess;
+
     /// Runs creation, then enable, for every active component of the subtree; queues their start.
     void _awaken(Node& root) {
         Node* one = &root;
@@ -67,7 +106,8 @@ class Engine {
     void _tearDown(Node& root);
     void _flushDestroyed();
 
-  private:
+    void* _stateOrNull(std::type_index type) const;
+    void* _addState(std::type_index type, void* state, void (*destroy)(void*));
     void _runPendingStarts();
     /// Files a newly created component in the passes it has work in.
     void _register(const Handle<Component>& component);
@@ -86,8 +126,16 @@ class Engine {
         Engine& engine_;
     };
 
+    struct OwnedState {
+        std::type_index type;
+        std::unique_ptr<void, void (*)(void*)> state;
+    };
+
     Time time_;
     Input input_;
+    RandomStream random_;
+    RoutineFramePool frames_;         // before routines_, so it outlives every routine the scheduler holds
+    std::vector<OwnedState> states_;  // in the order they were made
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<SceneManager> scenes_;

@@ -4,6 +4,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/engine_access.h"
 #include "platform/scene/scene.h"
 
 namespace plovane {
@@ -38,9 +39,9 @@ void Node::_propagateActive(bool wasActive) {
     Engine& engine = Engine::Current();
     if (!engine.IsLive(*this)) return;
     if (now)
-        engine._awaken(*this);
+        EngineAccess::Awaken(engine, *this);
     else
-        engine._deactivate(*this);
+        EngineAccess::Deactivate(engine, *this);
 }
 
 Scene* Node::scene() const {
@@ -249,10 +250,10 @@ void Node::_adoptChild(std::unique_ptr<Node> child, int index) {
 
 void Node::_attachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
-    raw->_attach(this);
+    EngineAccess::Attach(*raw, this);
     components_.push_back(std::move(component));
     if (Engine::HasCurrent() && activeInHierarchy() && Engine::Current().IsLive(*this))
-        Engine::Current()._awakenComponent(*raw);
+        EngineAccess::AwakenComponent(Engine::Current(), *raw);
 }
 
 void Node::_removeComponent(Component* component) {

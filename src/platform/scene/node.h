@@ -127,19 +127,24 @@ class Node : public Object {
 
     // --- engine side ---
     bool isDestroyed() const { return destroyed_; }
-    void _setScene(Scene* scene) { scene_ = scene; }
-    void _markDestroyed();
-    std::unique_ptr<Node> _detachChild(Node* child);
+    /// Puts a built subtree under this node (the content loader), before its scene is live.
     void _adoptChild(std::unique_ptr<Node> child, int index = -1);
-    void _attachComponent(std::unique_ptr<Component> component);
-    void _removeComponent(Component* component);
-    /// Fires enable/disable on components after an active-in-hierarchy change.
-    void _propagateActive(bool wasActive);
     /// At most one watcher (null: none); it must unset itself before it goes.
     void _setWatcher(NodeWatcher* watcher);
     NodeWatcher* _watcher() const { return watcher_; }
 
   private:
+    // The engine and the scene run the lifecycle.
+    friend class Engine;
+    friend class Scene;
+
+    void _setScene(Scene* scene) { scene_ = scene; }
+    void _markDestroyed();
+    std::unique_ptr<Node> _detachChild(Node* child);
+    void _attachComponent(std::unique_ptr<Component> component);
+    void _removeComponent(Component* component);
+    /// Fires enable/disable on components after an active-in-hierarchy change.
+    void _propagateActive(bool wasActive);
     void _touchTransform();
     /// Adds `delta` to the watched count of this node and of every ancestor.
     void _addWatched(int delta);

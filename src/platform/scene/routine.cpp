@@ -1,49 +1,55 @@
 #include "platform/scene/routine.h"
 
 #include <new>
-#include <vector>
+
+#include "platform/scene/engine.h"
+#include "platform/scene/engine_access.h"
+#include "platform/scene/routine_frame_pool.h"
 
 namespace plovane {
 
 namespace {
-// Frames are recycled by size class (multiples of 64 bytes up to 4 KiB); larger ones go to the heap.
-constexpr std::size_t kClassBytes = 64;
-constexpr std::size_t kClasses = 64;
-
-std::vector<void*>& FreeFrames(std::size_t sizeClass) {
-    // Never destroyed: frames may be freed by static destructors, and kept frames stay reachable.
-    static auto* lists = new std::vector<void*>[kClasses];
-    return lists[sizeClass];
-}
-std::size_t ClassOf(std::size_t size) {
-    return (size + kClassBytes - 1) / kClassBytes;
+RoutineFramePool* CurrentPool() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? &EngineAccess::RoutineFrames(*engine) : nullptr;
 }
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) {
-    std::size_t c = ClassOf(size);
+RoutineFramePool::~RoutineFramePool() {
+    for (auto& list : free_)
+        for (void* frame : list) ::operator delete(frame);
+}
+
+void* RoutineFramePool::Take(RoutineFramePool* pool, std::size_t size) {
+    const std::size_t c = (size + kClassBytes - 1) / kClassBytes;
     if (c >= kClasses) return ::operator new(size);
-    auto& free = FreeFrames(c);
-    if (!free.empty()) {
-        void* frame = free.back();
-        free.pop_back();
+    if (pool && !pool->free_[c].empty()) {
+        void* frame = pool->free_[c].back();
+        pool->free_[c].pop_back();
         return frame;
     }
     return ::operator new(c* kClassBytes);
 }
 
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    std::size_t c = ClassOf(size);
-    if (c >= kClasses) {
+void RoutineFramePool::Give(RoutineFramePool* pool, void* frame, std::size_t size) noexcept {
+    const std::size_t c = (size + kClassBytes - 1) / kClassBytes;
+    if (c >= kClasses || !pool) {
         ::operator delete(frame);
         return;
     }
-    auto& free = FreeFrames(c);
     try {
-        free.push_back(frame);
+        pool->free_[c].push_back(frame);
     } catch (...) {
         ::operator delete(frame);
     }
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return RoutineFramePool::Take(CurrentPool(), size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    RoutineFramePool::Give(CurrentPool(), frame, size);
 }
 
 }  // namespace plovane

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/scene/component.h"
+#include "platform/scene/engine_access.h"
 #include "platform/scene/time.h"
 
 namespace plovane {
@@ -107,7 +108,7 @@ void RoutineScheduler::Tick(const Time& time) {
         } else {
             calls_[i].cancelled = true;
         }
-        if (!owner->_runOperation(operation))
+        if (!EngineAccess::RunOperation(*owner, operation))
             std::fprintf(stderr, "plovane: delayed call of unknown operation '%s'\n", operation.c_str());
     }
     ticking_ = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/scene/engine.h"
+#include "platform/scene/engine_access.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_source.h"
 
@@ -15,7 +16,7 @@ SceneManager::~SceneManager() {
     for (Scene* scene : {active_.get(), persistent_.get()}) {
         if (!scene) continue;
         scene->_setUnloading();  // teardown callbacks see its nodes as inactive, as on a scene load
-        for (auto& root : scene->roots()) engine_._tearDown(*root);
+        for (auto& root : scene->roots()) EngineAccess::TearDown(engine_, *root);
     }
     active_.reset();
     persistent_.reset();
@@ -71,7 +72,7 @@ Node* SceneManager::InstantiateTemplate(const std::string& resourceName, Node* p
     } else {
         return nullptr;
     }
-    if (engine_.IsLive(*raw)) engine_._awaken(*raw);
+    if (engine_.IsLive(*raw)) EngineAccess::Awaken(engine_, *raw);
     return raw;
 }
 
@@ -93,7 +94,7 @@ std::unique_ptr<Scene> SceneManager::_build(const std::string& name) {
 void SceneManager::_activate(std::unique_ptr<Scene> scene) {
     if (active_) {
         active_->_setUnloading();
-        for (auto& root : active_->roots()) engine_._tearDown(*root);
+        for (auto& root : active_->roots()) EngineAccess::TearDown(engine_, *root);
         active_.reset();
     }
     active_ = std::move(scene);
@@ -103,7 +104,7 @@ void SceneManager::_activate(std::unique_ptr<Scene> scene) {
     std::vector<Node*> resolved;
     for (auto& h : roots)
         if (Node* n = h.Resolve()) resolved.push_back(n);
-    if (!resolved.empty()) engine_._awaken(resolved);
+    if (!resolved.empty()) EngineAccess::Awaken(engine_, resolved);
     if (loadedListener_) loadedListener_(*active_);
 }
 

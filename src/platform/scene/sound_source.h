@@ -19,9 +19,10 @@ struct SoundSourceDef {
 
 class SoundSource : public Component {
   public:
-    /// Told of every start (true) and stop (false) of any source; the audio output plays the clip.
+    /// Told of every start (true) and stop (false) of any source of the current engine; the audio
+    /// output plays the clip. The listener belongs to the current engine (with none, it is dropped).
     using Listener = std::function<void(SoundSource& source, bool started)>;
-    static void SetListener(Listener listener) { listener_ = std::move(listener); }
+    static void SetListener(Listener listener);
 
     explicit SoundSource(SoundSourceDef def = {}) : def_(std::move(def)) {}
 
@@ -37,7 +38,6 @@ class SoundSource : public Component {
     void OnDisable() override { Stop(); }
 
   private:
-    static inline Listener listener_;
     SoundSourceDef def_;
     bool playing_ = false;
     double startedAt_ = 0;  // unscaled seconds

@@ -101,10 +101,11 @@ class FirstNetworkSdk {
 
     virtual ~FirstNetworkSdk() = default;
 
-    /// The installed SDK, or null.
-    static FirstNetworkSdk* GetOrNull() { return current_; }
-    /// Installs `sdk` (not owned; null uninstalls). The implementation uninstalls itself before it goes.
-    static void SetCurrent(FirstNetworkSdk* sdk) { current_ = sdk; }
+    /// The SDK installed in the current engine, or null (also with no engine).
+    static FirstNetworkSdk* GetOrNull();
+    /// Installs `sdk` in the current engine (not owned; null uninstalls; with no engine, nothing). The
+    /// implementation uninstalls itself before it goes.
+    static void SetCurrent(FirstNetworkSdk* sdk);
 
     /// Starts the SDK; `onComplete` runs on the SDK's thread once it is ready.
     virtual void Initialize(std::function<void(const InitializationStatus&)> onComplete) = 0;
@@ -115,9 +116,6 @@ class FirstNetworkSdk {
                                                  AdPosition position) = 0;
     virtual std::shared_ptr<Interstitial> CreateInterstitial(const std::string& adUnitId) = 0;
     virtual std::shared_ptr<Rewarded> CreateRewarded(const std::string& adUnitId) = 0;
-
-  private:
-    static inline FirstNetworkSdk* current_ = nullptr;
 };
 
 }  // namespace plovane

@@ -225,18 +225,16 @@ class SecondNetworkSdk {
 
     virtual ~SecondNetworkSdk() = default;
 
-    /// The installed SDK, or null.
-    static SecondNetworkSdk* GetOrNull() { return current_; }
-    /// Installs `sdk` (not owned; null uninstalls). The implementation uninstalls itself before it goes.
-    static void SetCurrent(SecondNetworkSdk* sdk) { current_ = sdk; }
+    /// The SDK installed in the current engine, or null (also with no engine).
+    static SecondNetworkSdk* GetOrNull();
+    /// Installs `sdk` in the current engine (not owned; null uninstalls; with no engine, nothing). The
+    /// implementation uninstalls itself before it goes.
+    static void SetCurrent(SecondNetworkSdk* sdk);
 
     virtual std::shared_ptr<AdLoader> CreateAdLoader() = 0;
     /// Asks the user for the runtime permissions the SDK lacks, if any.
     virtual void RequestPermissionIfNecessary() = 0;
     virtual NativeAdManager& nativeAdManager() = 0;
-
-  private:
-    static inline SecondNetworkSdk* current_ = nullptr;
 };
 
 }  // namespace plovane

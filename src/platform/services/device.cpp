@@ -4,7 +4,25 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/scene/engine.h"
+
 namespace plovane {
+
+namespace {
+struct NetworkState {
+    bool offline = false;
+};
+}  // namespace
+
+bool Device::IsNetworkReachable() {
+    Engine* engine = Engine::CurrentOrNull();
+    const NetworkState* state = engine ? engine->stateOrNull<NetworkState>() : nullptr;
+    return !(state && state->offline);
+}
+
+void Device::SetOffline(bool offline) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->state<NetworkState>().offline = offline;
+}
 
 std::string Device::SystemLanguageName() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -1,4 +1,6 @@
-// Device facts the game asks for: the system language, the platform and network reachability.
+// Device facts the game asks for: the system language, the platform and network reachability. The
+// offline switch belongs to the current engine (a new Engine is online; with no engine the network is
+// reachable and SetOffline does nothing).
 #pragma once
 
 #include <string>
@@ -16,11 +18,8 @@ class Device {
     /// True on an Android phone; the desktop build says false.
     static bool IsAndroid() { return false; }
     /// Reachable by carrier data or a local network; the settings can make the desktop offline.
-    static bool IsNetworkReachable() { return !offline_; }
-    static void SetOffline(bool offline) { offline_ = offline; }
-
-  private:
-    static inline bool offline_ = false;
+    static bool IsNetworkReachable();
+    static void SetOffline(bool offline);
 };
 
 }  // namespace plovane

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/scene/engine.h"
+
 namespace plovane {
 
 namespace {
@@ -12,36 +14,39 @@ struct LogState {
     std::function<void(const std::string&, const nlohmann::ordered_json&)> observer;
 };
 
-LogState& State() {
-    static LogState state;
-    return state;
+LogState* State() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? &engine->state<LogState>() : nullptr;
 }
 
 }  // namespace
 
 void EventLog::Enable(FILE* out) {
-    State().out = out;
+    if (LogState* state = State()) state->out = out;
 }
 
 void EventLog::Disable() {
-    State().out = nullptr;
+    if (LogState* state = State()) state->out = nullptr;
 }
 
 bool EventLog::IsEnabled() {
-    return State().out != nullptr;
+    LogState* state = State();
+    return state && state->out != nullptr;
 }
 
 void EventLog::SetClock(std::function<double()> gameSeconds) {
-    State().clock = std::move(gameSeconds);
+    if (LogState* state = State()) state->clock = std::move(gameSeconds);
 }
 
 void EventLog::SetObserver(
     std::function<void(const std::string& event, const nlohmann::ordered_json& fields)> observer) {
-    State().observer = std::move(observer);
+    if (LogState* state = State()) state->observer = std::move(observer);
 }
 
 void EventLog::Write(const std::string& event, const nlohmann::ordered_json& fields) {
-    LogState& state = State();
+    LogState* found = State();
+    if (!found) return;
+    LogState& state = *found;
     if (state.observer) state.observer(event, fields);
     if (!state.out) return;
     nlohmann::ordered_json line;

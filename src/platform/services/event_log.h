@@ -1,6 +1,8 @@
 // The --events log: one compact JSON object per line for each game event, flushed as written, so a
 // test or tool reading the pipe sees every event as it happens. Each line starts with "t" (game
 // seconds since start) and "event", then the event's fields. Off until enabled; main thread only.
+// A facade over the current engine's log: a new Engine starts disabled, with no clock and no observer;
+// with no engine every call does nothing (IsEnabled is false).
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // JavaBridge: how the game reaches Java on the phone (the platform's locale, the current activity the
-// ad SDK needs). The Android build installs an implementation over JNI at start; the desktop has none,
-// so GetOrNull() is null there and callers take their desktop path. Main thread only.
+// ad SDK needs). The Android build installs an implementation over JNI in its engine at start; the
+// desktop has none, so GetOrNull() is null there (and with no engine) and callers take their desktop
+// path. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,11 @@ class JavaBridge {
   public:
     virtual ~JavaBridge() = default;
 
-    /// The installed bridge, or null (the desktop).
-    static JavaBridge* GetOrNull() { return current_; }
-    /// Installs `bridge` (not owned; null uninstalls). The implementation uninstalls itself before it goes.
-    static void SetCurrent(JavaBridge* bridge) { current_ = bridge; }
+    /// The bridge installed in the current engine, or null (the desktop).
+    static JavaBridge* GetOrNull();
+    /// Installs `bridge` in the current engine (not owned; null uninstalls; with no engine, nothing).
+    /// The implementation uninstalls itself before it goes.
+    static void SetCurrent(JavaBridge* bridge);
 
     /// Reads the static object field `field` of the class `className` ("java/util/Locale", "US").
     virtual JavaObject GetStaticObjectField(const std::string& className, const std::string& field) = 0;
@@ -38,9 +40,6 @@ class JavaBridge {
     /// Calls the instance method `method` on `target` with `args`; its result.
     virtual JavaValue Call(JavaObject target, const std::string& method,
                            const std::vector<JavaValue>& args) = 0;
-
-  private:
-    static inline JavaBridge* current_ = nullptr;
 };
 
 }  // namespace plovane

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/json_text.h"
+#include "platform/scene/engine.h"
 
 namespace plovane {
 
@@ -18,9 +19,14 @@ struct Tables {
     Table chinese;
 };
 
-Tables& Strings() {
-    static Tables tables;
-    return tables;
+struct LocalizationState {
+    std::string language = "English";
+    Tables tables;
+};
+
+LocalizationState* State() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? &engine->state<LocalizationState>() : nullptr;
 }
 
 bool LoadTable(const std::filesystem::path& file, Table& out, std::string* error) {
@@ -53,17 +59,29 @@ bool LoadTable(const std::filesystem::path& file, Table& out, std::string* error
 
 }  // namespace
 
+const std::string& Localization::currentLanguage() {
+    static const std::string kEnglish = "English";
+    const LocalizationState* state = State();
+    return state ? state->language : kEnglish;
+}
+
+void Localization::SetCurrentLanguage(std::string language) {
+    if (LocalizationState* state = State()) state->language = std::move(language);
+}
+
 bool Localization::LoadStrings(const std::filesystem::path& i18nDir, std::string* error) {
     Tables loaded;
     if (!LoadTable(i18nDir / "en.json", loaded.english, error)) return false;
     if (!LoadTable(i18nDir / "zh.json", loaded.chinese, error)) return false;
-    Strings() = std::move(loaded);
+    if (LocalizationState* state = State()) state->tables = std::move(loaded);
     return true;
 }
 
 std::string Localization::Get(const std::string& key) {
-    const Tables& tables = Strings();
-    if (current_ == "Chinese") {
+    const LocalizationState* state = State();
+    if (!state) return key;
+    const Tables& tables = state->tables;
+    if (state->language == "Chinese") {
         if (auto it = tables.chinese.find(key); it != tables.chinese.end()) return it->second;
     }
     if (auto it = tables.english.find(key); it != tables.english.end()) return it->second;
@@ -71,7 +89,7 @@ std::string Localization::Get(const std::string& key) {
 }
 
 void Localization::ClearStrings() {
-    Strings() = Tables{};
+    if (LocalizationState* state = State()) state->tables = Tables{};
 }
 
 }  // namespace plovane

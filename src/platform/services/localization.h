@@ -1,7 +1,9 @@
 // The localisation component: the game's current language ("English" or "Chinese") and the UI strings
 // of both, looked up by key. The tables are content: content/i18n/en.json and zh.json, each a JSON
-// object of key → text. The language and the tables are process-wide; the component marks the node
-// that carries them (the ad dispatcher keeps that node across scene loads). Main thread only.
+// object of key → text. The language and the tables belong to the current engine (the static calls
+// forward to it; a new Engine starts in English with empty tables); the component marks the node that
+// carries them (the ad dispatcher keeps that node across scene loads). With no engine the language
+// reads "English", Get gives the key, and setting or loading keeps nothing. Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -13,8 +15,8 @@ namespace plovane {
 
 class Localization : public Component {
   public:
-    static const std::string& currentLanguage() { return current_; }
-    static void SetCurrentLanguage(std::string language) { current_ = std::move(language); }
+    static const std::string& currentLanguage();
+    static void SetCurrentLanguage(std::string language);
 
     /// Loads en.json and zh.json from `i18nDir`, replacing the tables. A missing file leaves its
     /// table empty; a file that is not a JSON object of strings is an error naming the file (and the
@@ -25,9 +27,6 @@ class Localization : public Component {
     static std::string Get(const std::string& key);
     /// Empties both tables (tests).
     static void ClearStrings();
-
-  private:
-    static inline std::string current_ = "English";
 };
 
 }  // namespace plovane

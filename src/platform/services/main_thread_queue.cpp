@@ -16,11 +16,10 @@ struct MainThreadQueue::Channel {
 };
 
 namespace {
-// Live queues in creation order; the last one is current. Main thread only.
-std::vector<MainThreadQueue*>& LiveQueues() {
-    static std::vector<MainThreadQueue*> queues;
-    return queues;
-}
+// The engine's live queues in creation order; the last one is current. Main thread only.
+struct LiveQueues {
+    std::vector<MainThreadQueue*> list;
+};
 }  // namespace
 
 bool MainThreadQueue::Sender::Post(std::function<void()> closure) const {
@@ -53,13 +52,16 @@ MainThreadQueue::~MainThreadQueue() {
         channel_->open = false;
         dropped.swap(channel_->closures);
     }
-    std::erase(LiveQueues(), this);
-    if (engine_) engine_->RemoveModule(&drain_);
+    if (engine_) {
+        std::erase(engine_->state<LiveQueues>().list, this);
+        engine_->RemoveModule(&drain_);
+    }
 }
 
 MainThreadQueue* MainThreadQueue::GetOrNull() {
-    auto& queues = LiveQueues();
-    return queues.empty() ? nullptr : queues.back();
+    Engine* engine = Engine::CurrentOrNull();
+    const LiveQueues* queues = engine ? engine->stateOrNull<LiveQueues>() : nullptr;
+    return queues && !queues->list.empty() ? queues->list.back() : nullptr;
 }
 
 bool MainThreadQueue::PostToCurrent(std::function<void()> closure) {
@@ -75,7 +77,7 @@ int MainThreadQueue::pendingCount() const {
 void MainThreadQueue::OnCreate() {
     engine_ = &Engine::Current();
     engine_->AddModule(&drain_);
-    LiveQueues().push_back(this);
+    engine_->state<LiveQueues>().list.push_back(this);
 }
 
 void MainThreadQueue::OnDestroy() {
@@ -83,8 +85,10 @@ void MainThreadQueue::OnDestroy() {
         std::lock_guard lock(channel_->mutex);
         channel_->open = false;
     }
-    std::erase(LiveQueues(), this);
-    if (engine_) engine_->RemoveModule(&drain_);
+    if (engine_) {
+        std::erase(engine_->state<LiveQueues>().list, this);
+        engine_->RemoveModule(&drain_);
+    }
     engine_ = nullptr;
     std::deque<std::function<void()>> dropped;
     std::lock_guard lock(channel_->mutex);

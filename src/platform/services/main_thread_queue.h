@@ -41,7 +41,8 @@ class MainThreadQueue : public Component {
     MainThreadQueue();
     ~MainThreadQueue() override;
 
-    /// The queue created last and still alive, or null. Main thread only.
+    /// The current engine's queue created last and still alive, or null (also with no engine).
+    /// Main thread only.
     static MainThreadQueue* GetOrNull();
     /// A sender to this queue. Main thread only; the sender itself may go to any thread.
     Sender sender() const { return Sender(channel_); }

@@ -2,44 +2,51 @@
 
 #include <memory>
 
+#include "platform/scene/engine.h"
 #include "platform/services/preference_store.h"
 
 namespace plovane {
 
 namespace {
-PreferenceStore* g_attached = nullptr;
-std::unique_ptr<PreferenceStore>& Memory() {
-    static std::unique_ptr<PreferenceStore> memory;
-    return memory;
-}
-PreferenceStore& Store() {
-    if (g_attached) return *g_attached;
-    auto& memory = Memory();
-    if (!memory) memory = std::make_unique<PreferenceStore>(PreferenceStore::InMemory());
-    return *memory;
+// The engine's store: the attached one, else an in-memory store made on first use.
+struct PrefsState {
+    PreferenceStore* attached = nullptr;
+    std::unique_ptr<PreferenceStore> memory;
+};
+
+PreferenceStore* Store() {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    PrefsState& state = engine->state<PrefsState>();
+    if (state.attached) return state.attached;
+    if (!state.memory) state.memory = std::make_unique<PreferenceStore>(PreferenceStore::InMemory());
+    return state.memory.get();
 }
 }  // namespace
 
 void Prefs::Attach(PreferenceStore* store) {
-    g_attached = store;
+    if (Engine* engine = Engine::CurrentOrNull()) engine->state<PrefsState>().attached = store;
 }
 void Prefs::ResetMemory() {
-    Memory().reset();
+    if (Engine* engine = Engine::CurrentOrNull()) engine->state<PrefsState>().memory.reset();
 }
 int Prefs::GetInt(const std::string& key, int defaultValue) {
-    return Store().GetInt(key, defaultValue);
+    PreferenceStore* store = Store();
+    return store ? store->GetInt(key, defaultValue) : defaultValue;
 }
 void Prefs::SetInt(const std::string& key, int value) {
-    Store().SetInt(key, value);
+    if (PreferenceStore* store = Store()) store->SetInt(key, value);
 }
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
-    return Store().GetString(key, defaultValue);
+    PreferenceStore* store = Store();
+    return store ? store->GetString(key, defaultValue) : defaultValue;
 }
 void Prefs::SetString(const std::string& key, const std::string& value) {
-    Store().SetString(key, value);
+    if (PreferenceStore* store = Store()) store->SetString(key, value);
 }
 bool Prefs::HasKey(const std::string& key) {
-    return Store().HasKey(key);
+    PreferenceStore* store = Store();
+    return store && store->HasKey(key);
 }
 
 }  // namespace plovane

@@ -1,5 +1,7 @@
-// Prefs: the game's access to the device preference store (static, one per process). Every Set
-// commits at once. Until a store is attached (start-up, tests), an in-memory store serves.
+// Prefs: the game's access to the device preference store, a facade that forwards to the current
+// engine's store. Every Set commits at once. Until a store is attached (start-up, tests), an in-memory
+// store of the engine serves, so a new Engine starts with no values. With no engine, reads give the
+// default, HasKey is false, and writes and Attach do nothing.
 #pragma once
 
 #include <string>
@@ -10,7 +12,8 @@ class PreferenceStore;
 
 class Prefs {
   public:
-    /// Makes `store` the process's store (not owned; null returns to the in-memory store).
+    /// Makes `store` the current engine's store (not owned, and it must outlive the engine or be
+    /// detached first; null returns to the in-memory store).
     static void Attach(PreferenceStore* store);
     /// Drops every value of the in-memory store (tests).
     static void ResetMemory();

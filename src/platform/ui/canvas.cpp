@@ -9,11 +9,16 @@
 namespace plovane {
 
 namespace {
-// Canvases that are enabled on an active node of a live scene; stale handles are pruned when read.
-std::vector<Handle<Canvas>>& Enabled() {
-    static std::vector<Handle<Canvas>> canvases;
-    return canvases;
-}
+// The engine's canvases enabled on an active node of a live scene (stale handles are pruned when read),
+// and the draw order of the last ask, kept until a canvas comes or goes or the frame ends.
+struct CanvasState {
+    std::vector<Handle<Canvas>> enabled;
+    uint64_t version = 0;  // bumped whenever a canvas comes or goes
+    std::vector<Canvas*> drawOrder;
+    std::vector<std::pair<Canvas*, std::vector<int>>> entries;
+    uint64_t cachedVersion = ~uint64_t{0};
+    int64_t cachedFrame = -1;
+};
 
 // Position in the scene hierarchy: scene (active first, then the one kept across loads), then the
 // sibling index of every node from the root down. Later in this order draws later.
@@ -21,7 +26,7 @@ void HierarchyKey(const Node& node, std::vector<int>& key) {
     key.clear();  // keeps its capacity
     for (const Node* n = &node; n; n = n->parent()) key.push_back(n->GetSiblingIndex());
     Scene* scene = node.scene();
-    bool persistent = Engine::HasCurrent() && scene == &Engine::Current().scenes().persistentScene();
+    bool persistent = scene == &Engine::Current().scenes().persistentScene();
     key.push_back(persistent ? 1 : 0);
     std::reverse(key.begin(), key.end());
 }
@@ -51,41 +56,42 @@ UiFrame Canvas::frame() const {
 }
 
 void Canvas::OnEnable() {
-    ++version_;
-    auto& canvases = Enabled();
+    CanvasState& state = Engine::Current().state<CanvasState>();
+    ++state.version;
+    auto& canvases = state.enabled;
     if (std::find(canvases.begin(), canvases.end(), Handle<Canvas>(this)) == canvases.end())
         canvases.push_back(Handle<Canvas>(this));
 }
 
 void Canvas::OnDisable() {
-    ++version_;
-    auto& canvases = Enabled();
+    CanvasState& state = Engine::Current().state<CanvasState>();
+    ++state.version;
+    auto& canvases = state.enabled;
     canvases.erase(std::remove(canvases.begin(), canvases.end(), Handle<Canvas>(this)), canvases.end());
 }
 
 const std::vector<Canvas*>& Canvas::RootCanvasesInDrawOrder() {
     // Asked several times a frame (hit tests, drawing): the order is kept until a canvas comes or
     // goes or the frame ends, so a steady frame allocates nothing.
-    static std::vector<Canvas*> result;
-    static std::vector<std::pair<Canvas*, std::vector<int>>> entries;
-    static uint64_t cachedVersion = ~uint64_t{0};
-    static int64_t cachedFrame = -1;
-    static const Engine* cachedEngine = nullptr;
-    const Engine* engine = Engine::HasCurrent() ? &Engine::Current() : nullptr;
-    const int64_t frame = engine ? Engine::Current().time().frameCount() : -1;
-    if (cachedVersion == version_ && cachedFrame == frame && cachedEngine == engine) return result;
-    cachedVersion = version_;
-    cachedFrame = frame;
-    cachedEngine = engine;
+    static const std::vector<Canvas*> kNone;
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return kNone;
+    CanvasState& state = engine->state<CanvasState>();
+    auto& result = state.drawOrder;
+    auto& entries = state.entries;
+    const int64_t frame = engine->time().frameCount();
+    if (state.cachedVersion == state.version && state.cachedFrame == frame) return result;
+    state.cachedVersion = state.version;
+    state.cachedFrame = frame;
 
-    auto& canvases = Enabled();
+    auto& canvases = state.enabled;
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](auto& h) { return !h.IsValid(); }),
                    canvases.end());
     size_t used = 0;
     for (auto& h : canvases) {
         Canvas* c = h.Resolve();
         if (!c->isActiveAndEnabled() || c->node().isDestroyed() || !c->IsRootCanvas()) continue;
-        if (!engine || !Engine::Current().IsLive(c->node())) continue;
+        if (!engine->IsLive(c->node())) continue;
         if (used == entries.size()) entries.emplace_back();
         entries[used].first = c;
         HierarchyKey(c->node(), entries[used].second);

@@ -21,7 +21,8 @@ class Canvas : public Component {
 
     explicit Canvas(int sortOrder = 0) : sortOrder_(sortOrder) {}
 
-    /// Screen size in pixels for every canvas; the driver sets it (default 1080 × 1920).
+    /// Screen size in pixels for every canvas of the current engine; the driver sets it (default
+    /// 1080 × 1920). Forwards to Screen: with no engine the size is the default and a set does nothing.
     static void SetScreenSize(Vec2 pixels) { Screen::SetSize(pixels); }
     static Vec2 screenSize() { return Screen::size(); }
     /// Screen pixels per reference unit.
@@ -38,15 +39,14 @@ class Canvas : public Component {
     /// Other canvases: laid out by their UiRect like any UI node.
     UiFrame frame() const;
 
-    /// Enabled root canvases of live scenes of the current engine, bottom first (the draw order).
-    /// Valid until a canvas is enabled or disabled or the frame ends.
+    /// Enabled root canvases of live scenes of the current engine, bottom first (the draw order); empty
+    /// with no engine. Valid until a canvas is enabled or disabled or the frame ends.
     static const std::vector<Canvas*>& RootCanvasesInDrawOrder();
 
     void OnEnable() override;
     void OnDisable() override;
 
   private:
-    static inline uint64_t version_ = 0;  // bumped whenever a canvas comes or goes
     int sortOrder_ = 0;
     bool worldSpace_ = false;
 };

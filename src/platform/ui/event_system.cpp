@@ -19,7 +19,6 @@
 namespace plovane {
 
 namespace {
-EventSystem* g_current = nullptr;
 
 bool IsRaycastTarget(const Node& node) {
     for (auto& c : node.components()) {
@@ -132,23 +131,23 @@ float Distance(Vec2 a, Vec2 b) {
 }
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : engine_(engine), previous_(g_current) {
-    g_current = this;
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
     engine_.AddModule(this);
 }
 
 EventSystem::~EventSystem() {
     engine_.RemoveModule(this);
-    if (g_current == this) g_current = previous_;
 }
 
 EventSystem* EventSystem::GetOrNull() {
-    return g_current;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->ModuleOrNull<EventSystem>() : nullptr;
 }
 
 EventSystem& EventSystem::Get() {
-    assert(g_current && "no event system");
-    return *g_current;
+    EventSystem* current = GetOrNull();
+    assert(current && "no event system");
+    return *current;
 }
 
 std::vector<Node*> EventSystem::RaycastAll(Vec2 screen) const {

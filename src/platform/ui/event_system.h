@@ -38,7 +38,7 @@ class EventSystem : public EngineModule {
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    /// The event system made last and still alive, or null.
+    /// The event system added last to the current engine and still in it, or null.
     static EventSystem* GetOrNull();
     /// GetOrNull(), which must not be null.
     static EventSystem& Get();
@@ -65,7 +65,6 @@ class EventSystem : public EngineModule {
     void _release(Vec2 screen);
 
     Engine& engine_;
-    EventSystem* previous_ = nullptr;
     Handle<Node> pressTarget_;
     Handle<Button> pressButton_;
     Handle<Component> downHandler_;  // a PointerHandler

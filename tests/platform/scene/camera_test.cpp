@@ -15,7 +15,6 @@ using test::EngineFixture;
 // A 540 × 960 portrait screen.
 struct CameraFixture : EngineFixture {
     CameraFixture() { Canvas::SetScreenSize({540, 960}); }
-    ~CameraFixture() { Canvas::SetScreenSize({1080, 1920}); }
 
     Camera* AddCamera(const std::string& name, Vec3 position, Vec3 euler,
                       const std::string& tag = "Untagged") {

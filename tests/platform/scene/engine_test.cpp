@@ -230,5 +230,49 @@ TEST(Engine, EachPassVisitsTheComponentsThatOverrideItInCreationOrderWhileEnable
                                                "s1.step", "s2.step", "f1.frame"}));
 }
 
+// Engine states that note when they go, and a component that reads one as its scene is torn down.
+struct FirstState {
+    std::vector<std::string>* gone = nullptr;
+    ~FirstState() {
+        if (gone) gone->push_back("first");
+    }
+};
+struct SecondState {
+    std::vector<std::string>* gone = nullptr;
+    int value = 0;
+    ~SecondState() {
+        if (gone) gone->push_back("second");
+    }
+};
+class ReadsStateOnDestroy : public Component {
+  public:
+    std::vector<std::string>* gone = nullptr;
+    void OnDestroy() override {
+        gone->push_back("component sees " + std::to_string(Engine::Current().state<SecondState>().value));
+    }
+};
+
+TEST(Engine, OwnsOneStateOfEachTypeAndDropsThemAfterItsScenesNewestFirst) {
+    std::vector<std::string> gone;
+    {
+        EngineFixture f;
+        EXPECT_EQ(f.engine.stateOrNull<FirstState>(), nullptr) << "made on first use only";
+        f.engine.state<FirstState>().gone = &gone;
+        f.engine.state<SecondState>().gone = &gone;
+        f.engine.state<SecondState>().value = 7;
+        EXPECT_EQ(&f.engine.state<SecondState>(), f.engine.stateOrNull<SecondState>()) << "one of each";
+        f.root->AddComponent<ReadsStateOnDestroy>()->gone = &gone;
+        {
+            Engine inner;  // a nested engine is a world of its own
+            EXPECT_EQ(inner.stateOrNull<SecondState>(), nullptr);
+            EXPECT_EQ(Engine::Current().state<SecondState>().value, 0);
+        }
+        EXPECT_EQ(&Engine::Current(), &f.engine);
+        EXPECT_EQ(Engine::Current().state<SecondState>().value, 7);
+    }
+    EXPECT_EQ(gone, (std::vector<std::string>{"component sees 7", "second", "first"}));
+    EXPECT_FALSE(Engine::HasCurrent());
+}
+
 }  // namespace
 }  // namespace plovane

@@ -6,17 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/scene/engine.h"
+
 namespace plovane {
 namespace {
 
 class EventLogTest : public testing::Test {
   protected:
     void SetUp() override { out_ = std::tmpfile(); }
-    void TearDown() override {
-        EventLog::Disable();
-        EventLog::SetClock(nullptr);
-        std::fclose(out_);
-    }
+    void TearDown() override { std::fclose(out_); }
     /// What reached the file, read past the FILE buffer, so an unflushed line would be missing.
     std::string Written() const {
         std::string text(4096, '\0');
@@ -25,6 +23,7 @@ class EventLogTest : public testing::Test {
         return text;
     }
     FILE* out_ = nullptr;
+    Engine engine_;  // whose log this is: a fresh one is disabled and has no clock
 };
 
 TEST_F(EventLogTest, WritesOneFlushedLinePerEventWithTimeAndEventFirst) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/scene/engine.h"
 #include "platform/services/device.h"
 #include "support/run_program.h"
 
@@ -16,11 +17,8 @@ namespace {
 struct LocalizationFixture : testing::Test {
     std::filesystem::path dir = test::MakeTempDir("i18n");
     void Write(const char* name, const std::string& text) { std::ofstream(dir / name) << text; }
-    ~LocalizationFixture() override {
-        Localization::ClearStrings();
-        Localization::SetCurrentLanguage("English");
-        std::filesystem::remove_all(dir);
-    }
+    ~LocalizationFixture() override { std::filesystem::remove_all(dir); }
+    Engine engine;  // whose language and tables these are: English, empty
 };
 
 TEST_F(LocalizationFixture, LooksUpTheCurrentLanguageFallingBackToEnglishThenToTheKey) {
@@ -56,6 +54,7 @@ TEST_F(LocalizationFixture, RejectsATableThatIsNotAnObjectOfStringsAndKeepsTheOl
 }
 
 TEST(Localization, ShipsTheOverlayStringsInBothLanguages) {
+    Engine engine;
     std::string error;
     ASSERT_TRUE(Localization::LoadStrings(std::filesystem::path(PLOVANE_CONTENT_DIR) / "i18n", &error))
         << error;
@@ -65,8 +64,6 @@ TEST(Localization, ShipsTheOverlayStringsInBothLanguages) {
         Localization::SetCurrentLanguage("Chinese");
         EXPECT_NE(Localization::Get(key), english) << key << " has a Chinese text";
     }
-    Localization::ClearStrings();
-    Localization::SetCurrentLanguage("English");
 }
 
 /// Sets (or, with null, unsets) the three locale variables for one test and puts them back.

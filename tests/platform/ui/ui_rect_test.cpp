@@ -33,7 +33,6 @@ struct HalfScreenCanvas : EngineFixture {
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<UiRect>();
     }
-    ~HalfScreenCanvas() { Canvas::SetScreenSize({1080, 1920}); }
 
     UiRect* Add(Node* parent, const UiRectDef& def) {
         return parent->CreateChild("R")->AddComponent<UiRect>(def);
@@ -50,7 +49,6 @@ TEST(Canvas, IsTenEightyReferenceUnitsWideOnEveryScreen) {
         ExpectVec(rect->size(), {1080, screen.y * 1080 / screen.x});
         ExpectRect(rect->WorldRect(), {0, 0, screen.x, screen.y});
     }
-    Canvas::SetScreenSize({1080, 1920});
 }
 
 struct LayoutCase {

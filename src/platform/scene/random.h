@@ -1,5 +1,6 @@
-// Random draws for the whole game from one process-wide Mersenne Twister. The ranges are computed here,
-// not by the standard library's distributions, so a seed gives the same draws with every library.
+// Random: the game's random draws, a facade that forwards to the current engine's RandomStream (so a
+// new Engine starts an unseeded sequence). With no engine a draw is a fault: it asserts, and in a
+// release build gives the low end of the range (0 for NextUInt32) and seeding does nothing.
 // Main thread only.
 #pragma once
 

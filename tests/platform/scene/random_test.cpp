@@ -1,4 +1,4 @@
-#include "platform/core/random.h"
+#include "platform/scene/random.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <vector>
+
+#include "platform/scene/engine.h"
 
 namespace plovane {
 namespace {
@@ -21,11 +23,13 @@ std::vector<double> Draws(uint32_t seed) {
 }
 
 TEST(Random, TheSameSeedGivesTheSameSequence) {
+    Engine engine;  // the draws come from the current engine
     EXPECT_EQ(Draws(20240601), Draws(20240601));
     EXPECT_NE(Draws(20240601), Draws(20240602));
 }
 
 TEST(Random, DrawsAreFixedForASeedOnEveryStandardLibrary) {
+    Engine engine;  // the draws come from the current engine
     // The engine's output is fixed by the standard; the ranges are our own arithmetic, so these
     // values hold everywhere. A change here changes every seeded run.
     Random::Seed(5489);
@@ -38,7 +42,18 @@ TEST(Random, DrawsAreFixedForASeedOnEveryStandardLibrary) {
     EXPECT_EQ(Random::Range(0.0f, 1.0f), 10043822.0f / 16777215.0f);
 }
 
+TEST(Random, ANewEngineStartsAFreshUnseededSequence) {
+    {
+        Engine first;
+        Random::Seed(99);
+        Random::NextUInt32();
+    }
+    Engine second;
+    EXPECT_EQ(Random::NextUInt32(), 3499211612u);  // std::mt19937's default seed, 5489
+}
+
 TEST(Random, AnIntegerRangeHoldsItsBottomButNeverItsTop) {
+    Engine engine;  // the draws come from the current engine
     Random::Seed(7);
     bool sawBottom = false, sawTop = false;
     for (int i = 0; i < 20000; ++i) {
@@ -58,6 +73,7 @@ TEST(Random, AnIntegerRangeHoldsItsBottomButNeverItsTop) {
 }
 
 TEST(Random, AFloatRangeStaysWithinBothEnds) {
+    Engine engine;  // the draws come from the current engine
     Random::Seed(11);
     struct Span {
         float low, high;
@@ -81,6 +97,7 @@ TEST(Random, AFloatRangeStaysWithinBothEnds) {
 }
 
 TEST(Random, ADegenerateRangeGivesItsMinimum) {
+    Engine engine;  // the draws come from the current engine
     EXPECT_EQ(Random::Range(7, 7), 7);
     EXPECT_EQ(Random::Range(7, 3), 7);
     EXPECT_EQ(Random::Range(1.5f, 1.5f), 1.5f);
