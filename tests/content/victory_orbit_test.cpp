@@ -13,11 +13,11 @@
 
 #include "app/autopilot.h"
 #include "content/content_library.h"
-#include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
+#include "platform/scene/random.h"
 #include "platform/scene/scene.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/canvas.h"
@@ -79,13 +79,9 @@ class VictoryOrbit : public testing::TestWithParam<const char*> {};
 TEST_P(VictoryOrbit, SeesTheDancingCharacterClearAtEveryAngle) {
     ContentLibrary* library = GameContent();
     ASSERT_NE(library, nullptr);
-    Prefs::Attach(nullptr);
-    Prefs::ResetMemory();
-    LocalData::ResetForTests();
+    Engine engine;  // a fresh world: prefs in memory, default screen, the game's statics cleared
     LocalData::curLevel = 1;
     Random::Seed(7);
-    Canvas::SetScreenSize({1080, 1920});
-    Engine engine;
     PhysicsWorld physics{engine};
     EventSystem events{engine};
     library->RegisterScenes(engine.scenes());
