@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/time.h"

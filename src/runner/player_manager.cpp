@@ -4,7 +4,6 @@
 
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/animator.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/input.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_manager.h"

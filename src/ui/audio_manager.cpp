@@ -1,7 +1,7 @@
 #include "ui/audio_manager.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/node.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/sound_source.h"
 #include "progress/game_manager.h"
 #include "progress/game_statics.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ads/reward_hand_back.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/random.h"
 #include "platform/scene/scene_manager.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/json_utility.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
