@@ -105,7 +105,9 @@ std::optional<int> GameRunner::Start() {
 
     std::filesystem::path contentDir =
         options_.contentDir.empty() ? PLOVANE_CONTENT_DIR : options_.contentDir;
-    content_ = ContentLibrary::Load(contentDir, &error);
+    ContentLoadOptions contentOptions;
+    contentOptions.checkCacheFile = dataDir / "content-check";  // a passed check is not repeated
+    content_ = ContentLibrary::Load(contentDir, &error, contentOptions);
     if (!content_) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());
         return ExitStatus::kContentError;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/content_check_cache.h"
+#include "content/content_hash.h"
 #include "content/content_reader.h"
 #include "content/game_component_readers.h"
 #include "platform/core/json_text.h"
@@ -33,56 +35,136 @@ std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path
 std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& contentDir,
                                                      std::string* error,
                                                      const ContentRequirements& requirements) {
+    ContentLoadOptions options;
+    options.requirements = &requirements;
+    return Load(contentDir, error, options);
+}
+
+std::unique_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& contentDir,
+                                                     std::string* error, const ContentLoadOptions& options) {
+    const ContentRequirements game = options.requirements ? ContentRequirements() : GameContentRequirements();
+    const ContentRequirements& requirements = options.requirements ? *options.requirements : game;
+    if (!options.checkCacheFile.empty()) {
+        std::unique_ptr<ContentLibrary> trusted(new ContentLibrary(contentDir));
+        if (trusted->_loadTrusted(options.checkCacheFile, requirements)) return trusted;
+    }
     std::unique_ptr<ContentLibrary> library(new ContentLibrary(contentDir));
-    library->_readSceneList();
-    library->_readTemplates();
+    const std::vector<std::filesystem::path> templateFiles = library->_templateFiles();
+    library->_readSceneList(true);
+    library->_readTemplates(templateFiles, true);
     library->_check(requirements);
-    if (library->errors_.empty()) return library;
+    if (library->errors_.empty()) {
+        if (!options.checkCacheFile.empty() && !ContentCheckCache::ProgramIdentity().empty()) {
+            ContentCheckCache::Record record{library->_key(requirements, templateFiles), {}};
+            for (auto& [path, file] : library->files_) record.files.push_back(path);
+            ContentCheckCache::Write(options.checkCacheFile, record);
+        }
+        return library;
+    }
     if (error) *error = JoinContentErrors(library->errors_);
     return nullptr;
 }
 
+bool ContentLibrary::_loadTrusted(const std::filesystem::path& cacheFile,
+                                  const ContentRequirements& requirements) {
+    if (ContentCheckCache::ProgramIdentity().empty()) return false;
+    std::optional<ContentCheckCache::Record> record = ContentCheckCache::Read(cacheFile);
+    if (!record) return false;
+    for (const std::string& path : record->files)
+        if (!_read(path, "", "", true)) return false;
+    const std::vector<std::filesystem::path> templateFiles = _templateFiles();
+    if (_key(requirements, templateFiles) != record->key) return false;
+    _readSceneList(false);
+    _readTemplates(templateFiles, false);
+    return errors_.empty();
+}
+
+std::string ContentLibrary::_key(const ContentRequirements& requirements,
+                                 const std::vector<std::filesystem::path>& templateFiles) const {
+    ContentHash hash;
+    hash.Add(ContentCheckCache::ProgramIdentity());
+    for (const std::string& scene : requirements.scenes()) hash.Add("scene " + scene);
+    for (const std::string& name : requirements.templates()) hash.Add("template " + name);
+    for (auto& [prefix, paths] : requirements.nodes()) {
+        hash.Add("nodes " + prefix);
+        for (const std::string& path : paths) hash.Add(path);
+    }
+    for (const std::filesystem::path& path : templateFiles) hash.Add("listed " + path.generic_string());
+    for (auto& [path, file] : files_) {
+        hash.Add(path);
+        hash.Add(file->readable ? file->digest : "unreadable");
+    }
+    return hash.hex();
+}
+
 ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, const std::string& from,
-                                                   const std::string& pointer) {
+                                                   const std::string& pointer, bool quiet) {
     std::filesystem::path path = std::filesystem::path(relative).lexically_normal();
     if (relative.empty() || path.is_absolute() || path.begin()->string() == "..") {
-        errors_.push_back({from, pointer, "'" + relative + "' is not a path inside the content directory"});
+        if (!quiet)
+            errors_.push_back(
+                {from, pointer, "'" + relative + "' is not a path inside the content directory"});
         return nullptr;
     }
     std::string key = path.generic_string();
     auto found = files_.find(key);
-    if (found != files_.end()) return found->second->parsed ? found->second.get() : nullptr;
+    if (found != files_.end()) return found->second->readable ? found->second.get() : nullptr;
 
     auto file = std::make_unique<ContentFile>();
     file->display = (dir_ / path).string();
     ContentFile* raw = file.get();
     files_[key] = std::move(file);
     std::ifstream in(dir_ / path, std::ios::binary);
-    if (!in) {
-        errors_.push_back({from, pointer, "cannot read '" + raw->display + "'"});
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size >= 0) {
+            raw->text.resize(size_t(size));
+            in.read(raw->text.data(), size);
+            raw->readable = in.gcount() == size && in.peek() == std::char_traits<char>::eof();
+        }
+    }
+    if (!raw->readable) {
+        raw->text.clear();
+        if (!quiet) errors_.push_back({from, pointer, "cannot read '" + raw->display + "'"});
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    JsonTextFailure failure;
-    std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), &failure);
-    if (!parsed) {
-        errors_.push_back({raw->display, failure.pointer, "not valid JSON: " + failure.reason});
-        return nullptr;
-    }
-    raw->json = std::move(*parsed);
-    if (!raw->json.is_object()) {
-        errors_.push_back(
-            {raw->display, "/", std::string("expected an object, got ") + raw->json.type_name()});
-        return nullptr;
-    }
-    raw->parsed = true;
+    ContentHash digest;
+    digest.Add(raw->text);
+    raw->digest = digest.hex();
     return raw;
 }
 
-void ContentLibrary::_readSceneList() {
+bool ContentLibrary::_parse(ContentFile& file) {
+    if (file.parseTried) return file.parsed;
+    file.parseTried = true;
+    JsonTextFailure failure;
+    std::optional<nlohmann::json> parsed = ParseJsonText(file.text, &failure);
+    std::string().swap(file.text);
+    if (!parsed) {
+        errors_.push_back({file.display, failure.pointer, "not valid JSON: " + failure.reason});
+        return false;
+    }
+    file.json = std::move(*parsed);
+    if (!file.json.is_object()) {
+        errors_.push_back(
+            {file.display, "/", std::string("expected an object, got ") + file.json.type_name()});
+        return false;
+    }
+    file.parsed = true;
+    return true;
+}
+
+ContentLibrary::ContentFile* ContentLibrary::_readParsed(const std::string& relative, const std::string& from,
+                                                         const std::string& pointer) {
+    ContentFile* file = _read(relative, from, pointer);
+    return file && _parse(*file) ? file : nullptr;
+}
+
+void ContentLibrary::_readSceneList(bool resolveParts) {
     std::string listName = (dir_ / kSceneList).string();
-    ContentFile* list = _read(kSceneList, listName, "/");
+    ContentFile* list = _readParsed(kSceneList, listName, "/");
     if (!list) return;
     ContentReader r(list->json, list->display, "", errors_);
     if (!r.Has("scenes")) r.Error("scenes", "missing");
@@ -92,7 +174,7 @@ void ContentLibrary::_readSceneList() {
         for (const SceneEntry& other : scenes_)
             if (!entry.name.empty() && other.name == entry.name)
                 item.Error("name", "a second scene named '" + entry.name + "'");
-        std::vector<std::pair<std::string, std::string>> files;  // path, pointer
+        std::vector<std::pair<std::string, std::string>>& files = entry.listed;
         if (const nlohmann::json* file = item.Raw("file"); !file) {
             item.Error("file", "missing");
         } else if (file->is_string()) {
@@ -107,18 +189,25 @@ void ContentLibrary::_readSceneList() {
         } else {
             item.Error("file", "expected a file path or a list of them, got " + file->dump());
         }
-        std::vector<const ContentFile*> including;
-        for (auto& [path, at] : files) {
-            ContentFile* part = _read(path, list->display, at);
-            entry.ownFile = part ? part->display : (dir_ / path).string();
-            if (part)
-                _addPart(entry, *part, including);
-            else
-                entry.complete = false;
-        }
+        if (resolveParts) _resolveParts(entry);
         scenes_.push_back(std::move(entry));
     });
     r.Finish();
+}
+
+void ContentLibrary::_resolveParts(SceneEntry& entry) {
+    if (entry.resolved) return;
+    entry.resolved = true;
+    const std::string listName = (dir_ / kSceneList).string();
+    std::vector<const ContentFile*> including;
+    for (auto& [path, at] : entry.listed) {
+        ContentFile* part = _readParsed(path, listName, at);
+        entry.ownFile = part ? part->display : (dir_ / path).string();
+        if (part)
+            _addPart(entry, *part, including);
+        else
+            entry.complete = false;
+    }
 }
 
 void ContentLibrary::_readSceneHeader(ContentFile& file) {
@@ -153,7 +242,7 @@ void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file,
         scene.complete = false;  // its faults are reported; missing nodes would repeat them
     including.push_back(&file);
     for (auto& [path, at] : file.includes) {
-        ContentFile* included = _read(path, file.display, at);
+        ContentFile* included = _readParsed(path, file.display, at);
         if (!included) {
             scene.complete = false;
             continue;
@@ -179,21 +268,43 @@ void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file,
     if (file.gravity) scene.gravity = file.gravity;
 }
 
-void ContentLibrary::_readTemplates() {
+std::vector<std::filesystem::path> ContentLibrary::_templateFiles() const {
     std::filesystem::path root = dir_ / kTemplateDir;
     std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) return;
     std::vector<std::filesystem::path> found;
+    if (!std::filesystem::is_directory(root, ec)) return found;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path());
     std::sort(found.begin(), found.end());
+    return found;
+}
+
+void ContentLibrary::_readTemplates(const std::vector<std::filesystem::path>& found, bool parse) {
+    std::filesystem::path root = dir_ / kTemplateDir;
     for (const std::filesystem::path& path : found) {
         std::filesystem::path relative = path.lexically_relative(dir_);
         std::string name = path.lexically_relative(root).replace_extension().generic_string();
-        if (ContentFile* file = _read(relative.generic_string(), path.string(), "/"))
-            templates_[name] = {&file->json, file->display};
+        ContentFile* file = _read(relative.generic_string(), path.string(), "/");
+        if (!file || (parse && !_parse(*file))) continue;
+        TemplateEntry& entry = templates_[name];
+        entry.file = file;
+        entry.source = {file->parsed ? &file->json : nullptr, file->display};
     }
+}
+
+const NodeBuilder::TemplateSource* ContentLibrary::_templateOrNull(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) return nullptr;
+    TemplateEntry& entry = it->second;
+    if (!entry.source.node && _parse(*entry.file)) entry.source.node = &entry.file->json;
+    return entry.source.node ? &entry.source : nullptr;
+}
+
+void ContentLibrary::_collectErrors(std::vector<ContentError>& errors) {
+    errors.insert(errors.end(), std::make_move_iterator(errors_.begin()),
+                  std::make_move_iterator(errors_.end()));
+    errors_.clear();
 }
 
 void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& origin,
@@ -202,17 +313,12 @@ void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& 
     for (auto& child : node.children()) _recordOrigin(*child, origin, origins);
 }
 
-NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors) const {
+NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors) {
     return NodeBuilder(
-        readers_,
-        [this](const std::string& name) -> const NodeBuilder::TemplateSource* {
-            auto it = templates_.find(name);
-            return it == templates_.end() ? nullptr : &it->second;
-        },
-        errors);
+        readers_, [this](const std::string& name) { return _templateOrNull(name); }, errors);
 }
 
-std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneEntry& entry) const {
+std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneEntry& entry) {
     // The stair skins' unit pieces, for the courses' decorative stairs (their faults are the templates').
     std::vector<std::unique_ptr<Node>> pieces;
     bool anyCourse = std::any_of(entry.parts.begin(), entry.parts.end(),
@@ -230,7 +336,7 @@ std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneE
 
 std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(const ContentFile& part,
                                                               const std::vector<const Node*>& stairSkins,
-                                                              NodeBuilder& builder, Origins* origins) const {
+                                                              NodeBuilder& builder, Origins* origins) {
     std::vector<std::unique_ptr<Node>> roots;
     if (part.course && part.courseValid)
         for (auto& root : CourseBuilder::Build(*part.course, stairSkins)) {
@@ -245,7 +351,11 @@ std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(const ContentFile&
     return roots;
 }
 
-void ContentLibrary::_build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors) const {
+void ContentLibrary::_build(SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors) {
+    // Parts not read at load (the check cache vouched for them) are read now; their faults, which a
+    // changed program could only find here, are this build's.
+    _resolveParts(entry);
+    _collectErrors(errors);
     NodeBuilder builder = _builder(errors);
     std::vector<std::unique_ptr<Node>> skinPieces = _buildStairSkins(entry);
     std::vector<const Node*> stairSkins;
@@ -267,9 +377,9 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         if (!templates_.count(name))
             errors_.push_back({(dir_ / kTemplateDir / (name + ".json")).string(), "/",
                                "missing: the game needs the template '" + name + "'"});
-    for (auto& [name, source] : templates_) {
+    for (auto& [name, entry] : templates_) {
         NodeBuilder builder = _builder(errors_);
-        std::unique_ptr<Node> built = builder.BuildTemplate(name, source.file, "/");
+        std::unique_ptr<Node> built = builder.BuildTemplate(name, entry.source.file, "/");
         builder.ResolveReferences();  // the references inside a template lead inside it
     }
     // A part builds the same nodes, with the same faults, in every scene that lists it, and a node
@@ -364,7 +474,7 @@ std::vector<std::string> ContentLibrary::sceneNames() const {
 
 std::vector<std::string> ContentLibrary::templateNames() const {
     std::vector<std::string> names;
-    for (auto& [name, source] : templates_) names.push_back(name);
+    for (auto& [name, entry] : templates_) names.push_back(name);
     return names;
 }
 
@@ -376,6 +486,7 @@ bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::stri
     }
     std::vector<ContentError> errors;
     _build(*entry, scene, errors);
+    _collectErrors(errors);
     if (errors.empty()) return true;
     if (error) *error = JoinContentErrors(errors);
     return false;
@@ -386,6 +497,7 @@ std::unique_ptr<Node> ContentLibrary::BuildTemplate(const std::string& resourceN
     NodeBuilder builder = _builder(errors);
     std::unique_ptr<Node> built = builder.BuildTemplate(resourceName, (dir_ / kTemplateDir).string(), "/");
     builder.ResolveReferences();
+    _collectErrors(errors);
     if (errors.empty()) return built;
     if (error) *error = JoinContentErrors(errors);
     return nullptr;

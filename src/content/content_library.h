@@ -6,7 +6,9 @@
 //   templates/<Name>.json     one node each, instantiated by name
 // Loading checks everything: JSON syntax, keys and value types, component types and fields, template
 // and node references, and the nodes the game requires. Every problem found is reported, each naming
-// its file and the JSON pointer inside it.
+// its file and the JSON pointer inside it. With a check cache (ContentCheckCache) a start whose files,
+// program and requirements are those of the last passed check only reads and hashes the files; each is
+// parsed when a scene or template first needs it.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +33,11 @@ namespace plovane {
 
 class SceneManager;
 
+struct ContentLoadOptions {
+    const ContentRequirements* requirements = nullptr;  // null: the game's
+    std::filesystem::path checkCacheFile;               // empty: always the full check
+};
+
 class ContentLibrary : public SceneSource {
   public:
     /// Reads and checks the content under `contentDir` with the game's component readers and
@@ -39,6 +46,9 @@ class ContentLibrary : public SceneSource {
     /// The same with the given requirements in place of the game's.
     static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& contentDir, std::string* error,
                                                 const ContentRequirements& requirements);
+    /// The same with `options`: a passed check is recorded in, and trusted from, the check cache file.
+    static std::unique_ptr<ContentLibrary> Load(const std::filesystem::path& contentDir, std::string* error,
+                                                const ContentLoadOptions& options);
     ~ContentLibrary() override;
 
     /// Registers every scene with `scenes` in the order of scenes.json (build indices 0, 1, …).
@@ -57,6 +67,10 @@ class ContentLibrary : public SceneSource {
   private:
     struct ContentFile {
         std::string display;  // the name messages use
+        std::string text;     // the bytes read, kept until parsed
+        std::string digest;   // ContentHash of the bytes read
+        bool readable = false;
+        bool parseTried = false;
         nlohmann::json json;
         bool parsed = false;
         // Scene files only, read once:
@@ -70,7 +84,9 @@ class ContentLibrary : public SceneSource {
     };
     struct SceneEntry {
         std::string name;
-        std::vector<const ContentFile*> parts;           // in build order, includes first
+        std::vector<std::pair<std::string, std::string>> listed;  // files of scenes.json: path, pointer
+        bool resolved = false;                                    // parts read from `listed`
+        std::vector<const ContentFile*> parts;                    // in build order, includes first
         std::string ownFile;                             // display name of the last file listed for the scene
         std::optional<SkyMaterial> sky;                  // the last part's that has one
         std::optional<std::vector<SkyMaterial>> skyBox;  // likewise
@@ -79,13 +95,35 @@ class ContentLibrary : public SceneSource {
     };
 
     explicit ContentLibrary(std::filesystem::path dir);
-    /// The parsed file at `relative` (to the content directory); null, with an error at `pointer` of
-    /// `from`, when it cannot be read or is outside the directory; null also when it does not parse.
-    ContentFile* _read(const std::string& relative, const std::string& from, const std::string& pointer);
-    void _readSceneList();
+    struct TemplateEntry {
+        ContentFile* file = nullptr;
+        NodeBuilder::TemplateSource source;  // its node is set once the file is parsed
+    };
+
+    /// The file at `relative` (to the content directory), read but not parsed; null, with an error at
+    /// `pointer` of `from` unless `quiet`, when it cannot be read or is outside the directory.
+    ContentFile* _read(const std::string& relative, const std::string& from, const std::string& pointer,
+                       bool quiet = false);
+    /// Parses `file` once; false, with the error recorded the first time, when it is no JSON object.
+    bool _parse(ContentFile& file);
+    /// _read, then _parse.
+    ContentFile* _readParsed(const std::string& relative, const std::string& from,
+                             const std::string& pointer);
+    /// Loads from the files of `record` without the check when they, the program and `requirements`
+    /// give its key; false otherwise.
+    bool _loadTrusted(const std::filesystem::path& cacheFile, const ContentRequirements& requirements);
+    /// The key of what was read: program, requirements, template files and each file's digest.
+    std::string _key(const ContentRequirements& requirements,
+                     const std::vector<std::filesystem::path>& templateFiles) const;
+    std::vector<std::filesystem::path> _templateFiles() const;
+    /// Reads scenes.json; each scene's files are read and checked only when `resolveParts`.
+    void _readSceneList(bool resolveParts);
+    void _resolveParts(SceneEntry& entry);
     void _readSceneHeader(ContentFile& file);
     void _addPart(SceneEntry& scene, ContentFile& file, std::vector<const ContentFile*>& including);
-    void _readTemplates();
+    /// Registers every template file; parsed now only when `parse`.
+    void _readTemplates(const std::vector<std::filesystem::path>& found, bool parse);
+    const NodeBuilder::TemplateSource* _templateOrNull(const std::string& name);
     using Origins = std::unordered_map<const Node*, NodeBuilder::Origin>;
     void _check(const ContentRequirements& requirements);
     /// Looks up `paths` in `roots` (a scene's roots in build order); `origins` say where nodes were
@@ -94,15 +132,17 @@ class ContentLibrary : public SceneSource {
                              const std::vector<std::string>& paths,
                              const std::vector<const Origins*>& origins);
     /// The unit pieces of the stair skins when `entry` has a course, else none.
-    std::vector<std::unique_ptr<Node>> _buildStairSkins(const SceneEntry& entry) const;
+    std::vector<std::unique_ptr<Node>> _buildStairSkins(const SceneEntry& entry);
     /// The roots of one part of a scene, in build order: its course's, then its nodes'. Node references
     /// are left to `builder`; built nodes are noted in `origins` unless it is null.
     std::vector<std::unique_ptr<Node>> _buildPart(const ContentFile& part,
                                                   const std::vector<const Node*>& stairSkins,
-                                                  NodeBuilder& builder, Origins* origins) const;
+                                                  NodeBuilder& builder, Origins* origins);
     /// Builds `entry` into `scene` from the parsed files; errors go to `errors`.
-    void _build(const SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors) const;
-    NodeBuilder _builder(std::vector<ContentError>& errors) const;
+    void _build(SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors);
+    NodeBuilder _builder(std::vector<ContentError>& errors);
+    /// Moves the faults of files parsed on demand (in errors_) to `errors`.
+    void _collectErrors(std::vector<ContentError>& errors);
     /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
     static void _recordOrigin(const Node& node, const NodeBuilder::Origin& origin,
                               std::unordered_map<const Node*, NodeBuilder::Origin>& origins);
@@ -111,8 +151,8 @@ class ContentLibrary : public SceneSource {
     ComponentReaders readers_;
     std::map<std::string, std::unique_ptr<ContentFile>> files_;  // by normalised relative path
     std::vector<SceneEntry> scenes_;
-    std::map<std::string, NodeBuilder::TemplateSource> templates_;
-    std::vector<ContentError> errors_;
+    std::map<std::string, TemplateEntry> templates_;
+    std::vector<ContentError> errors_;  // of what is being read now (the load, or a lazy part of a build)
 };
 
 }  // namespace plovane

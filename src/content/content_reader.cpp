@@ -24,10 +24,6 @@ std::string FormatNumber(double value) {
     return out.str();
 }
 
-bool Contains(const std::vector<std::string>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -56,23 +52,28 @@ void ReadSkyFields(ContentReader& r, SkyMaterial& sky) {
 }
 }  // namespace
 
-ContentReader::ContentReader(const nlohmann::json& object, std::string file, std::string pointer,
+ContentReader::ContentReader(const nlohmann::json& object, const std::string& file, std::string pointer,
                              std::vector<ContentError>& errors, Node* node,
                              std::vector<NodeReference>* references)
     : object_(object),
-      file_(std::move(file)),
+      file_(&file),
       pointer_(std::move(pointer)),
       errors_(errors),
       errorsAtStart_(errors.size()),
       node_(node),
-      references_(references) {}
+      references_(references) {
+    // A node's or component's keys: one allocation each, not one per doubling.
+    asked_.reserve(12);
+    found_.reserve(12);
+}
 
 const nlohmann::json* ContentReader::_find(std::string_view key, bool hint) {
-    std::vector<std::string>& names = hint ? known_ : ignored_;
-    if (!Contains(known_, key) && !Contains(ignored_, key)) names.emplace_back(key);
+    asked_.push_back({std::string(key), hint});
     if (!object_.is_object()) return nullptr;
     auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
+    if (it == object_.end()) return nullptr;
+    found_.push_back(&*it);
+    return &*it;
 }
 
 bool ContentReader::Has(std::string_view key) {
@@ -86,7 +87,7 @@ void ContentReader::Ignore(std::string_view key) {
 }
 
 void ContentReader::Error(std::string_view key, std::string what) {
-    errors_.push_back({file_, key.empty() ? pointer_ : PointerOf(key), std::move(what)});
+    errors_.push_back({*file_, key.empty() ? pointer_ : PointerOf(key), std::move(what)});
 }
 
 void ContentReader::_wrongType(std::string_view key, const char* expected, const nlohmann::json& got) {
@@ -156,13 +157,17 @@ std::string ContentReader::String(std::string_view key, std::string fallback) {
 }
 
 std::string ContentReader::RequiredString(std::string_view key) {
-    if (!object_.is_object() || !object_.contains(key)) {
-        _find(key);
+    const nlohmann::json* v = _find(key);
+    if (!v) {
         Error(key, "missing");
         return {};
     }
-    std::string value = String(key, {});
-    if (value.empty() && _find(key)->is_string()) Error(key, "must not be empty");
+    if (!v->is_string()) {
+        _wrongType(key, "a string", *v);
+        return {};
+    }
+    std::string value = v->get<std::string>();
+    if (value.empty()) Error(key, "must not be empty");
     return value;
 }
 
@@ -250,7 +255,7 @@ std::vector<SkyMaterial> ContentReader::SkyList(std::string_view key) {
 }
 
 ContentReader ContentReader::_nested(const nlohmann::json& object, std::string pointer) {
-    return ContentReader(object, file_, std::move(pointer), errors_, node_, references_);
+    return ContentReader(object, *file_, std::move(pointer), errors_, node_, references_);
 }
 
 void ContentReader::Object(std::string_view key, const std::function<void(ContentReader&)>& read) {
@@ -278,7 +283,7 @@ void ContentReader::ObjectList(std::string_view key,
         const nlohmann::json& entry = (*v)[i];
         std::string pointer = JsonPointerChild(base, i);
         if (!entry.is_object()) {
-            errors_.push_back({file_, pointer, "expected an object, got " + Describe(entry)});
+            errors_.push_back({*file_, pointer, "expected an object, got " + Describe(entry)});
             continue;
         }
         ContentReader nested = _nested(entry, std::move(pointer));
@@ -310,15 +315,28 @@ void ContentReader::NodeRef(std::string_view key, std::function<void(Node&)> ass
         Error(key, "a node reference cannot be used here");
         return;
     }
-    references_->push_back({node_, v->get<std::string>(), std::move(assign), file_, PointerOf(key)});
+    references_->push_back({node_, v->get<std::string>(), std::move(assign), *file_, PointerOf(key)});
+}
+
+std::string ContentReader::_hint() const {
+    std::vector<std::string_view> named;
+    for (const Asked& a : asked_) {
+        if (!a.hint || std::find(named.begin(), named.end(), a.key) != named.end()) continue;
+        // A key asked for without a hint first stays out of hints (the order it was asked in counts).
+        auto first =
+            std::find_if(asked_.begin(), asked_.end(), [&](const Asked& b) { return b.key == a.key; });
+        if (first->hint) named.push_back(a.key);
+    }
+    std::string hint;
+    for (std::string_view k : named) hint += (hint.empty() ? "" : ", ") + std::string(k);
+    return hint;
 }
 
 void ContentReader::Finish() {
     if (!object_.is_object()) return;
     for (auto it = object_.begin(); it != object_.end(); ++it) {
-        if (Contains(known_, it.key()) || Contains(ignored_, it.key())) continue;
-        std::string hint;
-        for (const std::string& k : known_) hint += (hint.empty() ? "" : ", ") + k;
+        if (std::find(found_.begin(), found_.end(), &*it) != found_.end()) continue;
+        const std::string hint = _hint();
         Error(it.key(), "unknown field '" + it.key() + "'" +
                             (hint.empty() ? " (none are read here)" : " (known: " + hint + ")"));
     }

@@ -37,13 +37,17 @@ inline bool IsFloatNumber(const nlohmann::json& value) {
 
 class ContentReader {
   public:
-    /// Reads `object` found at `pointer` in `file`; errors go to `errors`. Node references need the
-    /// `node` whose paths they start from and the list the builder resolves.
-    ContentReader(const nlohmann::json& object, std::string file, std::string pointer,
+    /// Reads `object` found at `pointer` in `file` (which must outlive the reader: it is not copied);
+    /// errors go to `errors`. Node references need the `node` whose paths they start from and the list
+    /// the builder resolves.
+    ContentReader(const nlohmann::json& object, const std::string& file, std::string pointer,
                   std::vector<ContentError>& errors, Node* node = nullptr,
                   std::vector<NodeReference>* references = nullptr);
+    ContentReader(const nlohmann::json& object, std::string&& file, std::string pointer,
+                  std::vector<ContentError>& errors, Node* node = nullptr,
+                  std::vector<NodeReference>* references = nullptr) = delete;
 
-    const std::string& file() const { return file_; }
+    const std::string& file() const { return *file_; }
     const std::string& pointer() const { return pointer_; }
     /// The JSON pointer of `key` in this object.
     std::string PointerOf(std::string_view key) const { return JsonPointerChild(pointer_, key); }
@@ -101,18 +105,24 @@ class ContentReader {
 
   private:
     const nlohmann::json* _find(std::string_view key, bool hint = true);
+    /// The keys asked for with a hint, each once, in the order first asked ("a, b").
+    std::string _hint() const;
     void _wrongType(std::string_view key, const char* expected, const nlohmann::json& got);
     ContentReader _nested(const nlohmann::json& object, std::string pointer);
 
     const nlohmann::json& object_;
-    std::string file_;
+    const std::string* file_;
     std::string pointer_;
     std::vector<ContentError>& errors_;
     size_t errorsAtStart_;
     Node* node_;
     std::vector<NodeReference>* references_;
-    std::vector<std::string> known_;    // keys asked for, named in hints
-    std::vector<std::string> ignored_;  // keys asked for, not named in hints
+    struct Asked {
+        std::string key;
+        bool hint;  // named in the hint of unknown-key errors (unless also asked for without)
+    };
+    std::vector<Asked> asked_;                  // every key asked for, in order, repeats included
+    std::vector<const nlohmann::json*> found_;  // the values of the keys asked for that are present
 };
 
 }  // namespace plovane

@@ -34,6 +34,8 @@ class ContentRequirements {
     }
     const std::vector<std::string>& templates() const { return templates_; }
     const std::vector<std::string>& scenes() const { return scenes_; }
+    /// Each scene-name prefix with its paths, in the order they were required.
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& nodes() const { return nodes_; }
 
   private:
     std::vector<std::pair<std::string, std::vector<std::string>>> nodes_;  // scene-name prefix, paths
