@@ -485,7 +485,10 @@ struct PhysicsWorld::Impl {
 };
 
 void PhysicsEntry::OnWatchedNodeChanged(const Node&) {
-    world->Enqueue(*this);
+    // With nothing in the world (parked, or a body that meets nothing), a move or a new layer matters
+    // only once it joins, and joining rebuilds or re-places it from the node.
+    const bool inWorld = !parked && (bodyInWorld || !loose.empty());
+    if (inWorld || dirty) world->Enqueue(*this);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {

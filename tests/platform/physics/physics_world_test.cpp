@@ -499,6 +499,27 @@ TEST_F(PhysicsWorldTest, ACarriedKinematicPieceWithOnlyATriggerEntersTheBodyItIs
     EXPECT_EQ(std::count(log.begin(), log.end(), "Body enters Piece"), 1);
 }
 
+TEST_F(PhysicsWorldTest, ABodyThatMetNothingJoinsWhereItWasCarriedAndOnTheLayerItWasGiven) {
+    Box("Floor", {0, -0.5f, 10}, {4, 1, 4});
+    physics.IgnoreLayerCollision(0, 7);
+    Node* carrier = root->CreateChild("Carrier");
+    carrier->SetPosition({0, 2, 0});
+    Node* piece = carrier->CreateChild("Piece");
+    auto* body = piece->AddComponent<RigidBody>(RigidBodyDef{.isKinematic = true});
+    Steps(2);
+    for (int i = 0; i < 10; ++i) {
+        carrier->SetPosition(carrier->position() + Vec3{0, 0, 1});
+        Steps(1);
+    }
+    piece->SetLayer(7);
+    Steps(2);
+    piece->AddComponent<BoxCollider>();
+    body->SetKinematic(false);
+    Steps(60);
+    EXPECT_NEAR(piece->position().z, 10, 1e-4) << "joined where it was carried";
+    EXPECT_LT(piece->position().y, -1) << "on layer 7, which passes through the floor";
+}
+
 TEST(PhysicsWorldLifetime, NodesThatOutliveTheirWorldCanStillBeMovedAndRelayered) {
     test::EngineFixture f;
     Node* floor = f.root->CreateChild("Floor");
