@@ -10,6 +10,10 @@
 
 namespace plovane {
 
+void KnapsackStair::OnCreate() {
+    if (BoxCollider* collider = node().GetComponent<BoxCollider>()) collider->SetEnabled(false);
+}
+
 void KnapsackStair::OnStart() {
     if (PhysicsWorld* world = PhysicsWorld::CurrentOrNull()) {
         world->IgnoreLayerCollision(kPieceLayer, kPieceLayer);

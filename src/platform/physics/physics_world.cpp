@@ -191,8 +191,21 @@ struct PhysicsEntry final : NodeWatcher {
     void OnWatchedNodeChanged(const Node& node) override;
 };
 
+namespace {
+
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms, 4.4 MB written at start;
+// a level keeps far fewer alive, and past a pool Bullet takes from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -450,8 +463,11 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // The node was moved by code: its objects jump there.
+    // The node was moved by code: its objects jump there. A body out of the world is placed when it
+    // joins, so carrying one (a backpack piece) costs no placement.
     void Teleport(PhysicsEntry& e, const Node& node) {
+        e.syncedVersion = node.transformVersion();
+        if (!e.bodyInWorld && e.loose.empty()) return;
         const btQuaternion rotation = ToBt(node.rotation());
         if (e.body) {
             Place(*e.body, btTransform(rotation, ToBt(node.position())));
@@ -465,12 +481,14 @@ struct PhysicsWorld::Impl {
             if (e.bodyInWorld) world.updateSingleAabb(e.body.get());
         }
         PlaceLoose(e, node, rotation);
-        e.syncedVersion = node.transformVersion();
     }
 };
 
 void PhysicsEntry::OnWatchedNodeChanged(const Node&) {
-    world->Enqueue(*this);
+    // With nothing in the world (parked, or a body that meets nothing), a move or a new layer matters
+    // only once it joins, and joining rebuilds or re-places it from the node.
+    const bool inWorld = !parked && (bodyInWorld || !loose.empty());
+    if (inWorld || dirty) world->Enqueue(*this);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {

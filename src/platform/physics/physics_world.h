@@ -10,8 +10,10 @@
 //     trigger entries when either collider is a trigger. "Touching" allows a gap of kTouchDistance, so
 //     a resting body does not chatter.
 // OnAfterPhysicsStep then calls OnContactBegin / OnTriggerEnter on the components of both nodes.
-// Colliders meet unless their layers are an ignored pair, they sit on one node, or neither is on a
-// dynamic body (a trigger also meets a kinematic body's colliders).
+// Colliders meet unless their layers are an ignored pair or they sit on one node, and then only when
+// one of them is on a dynamic body, or when one is a trigger and either is on a body: a kinematic body's
+// trigger meets static colliders as a static trigger meets a kinematic body (a moving sensor sees the
+// course); two static colliders, or a static and a kinematic solid, never meet.
 // The constructor adds it to its engine and the destructor takes it out; it must not outlive the engine,
 // and it must exist before the physics components of a scene are enabled.
 #pragma once

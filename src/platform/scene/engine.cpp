@@ -164,7 +164,10 @@ void Engine::Frame(float realSeconds) {
 
 void Engine::_runPendingStarts() {
     if (toStart_.empty()) return;
-    std::vector<Handle<Component>> pending;
+    // Both lists keep their capacity: a component that stays disabled (a backpack piece's collider)
+    // waits here every frame without an allocation.
+    ScratchList scratch(*this);
+    auto& pending = scratch.list;
     pending.swap(toStart_);
     for (auto& h : pending) {
         Component* c = h.Resolve();

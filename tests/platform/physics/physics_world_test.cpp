@@ -149,6 +149,54 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PhysicsLayerTest,
                                            LayerCase{11, 10, true}, LayerCase{11, 11, false},
                                            LayerCase{10, 12, false}, LayerCase{0, 0, false}));
 
+// Who meets whom: the kinds of collider, each pair moved into half an overlap by code.
+enum class Kind { Static, StaticTrigger, Kinematic, KinematicTrigger, Dynamic };
+
+struct MeetingCase {
+    Kind a, b;
+    bool meet;
+};
+
+class PhysicsMeetingTest : public PhysicsWorldTest, public ::testing::WithParamInterface<MeetingCase> {
+  protected:
+    Node* Make(const std::string& name, Kind kind, Vec3 at) {
+        Node* n = root->CreateChild(name);
+        n->SetPosition(at);
+        if (kind == Kind::Kinematic || kind == Kind::KinematicTrigger || kind == Kind::Dynamic)
+            n->AddComponent<RigidBody>(
+                RigidBodyDef{.isKinematic = kind != Kind::Dynamic, .useGravity = false});
+        const bool trigger = kind == Kind::StaticTrigger || kind == Kind::KinematicTrigger;
+        n->AddComponent<BoxCollider>(BoxColliderDef{.isTrigger = trigger});
+        n->AddComponent<ContactLog>(&log);
+        return n;
+    }
+};
+
+TEST_P(PhysicsMeetingTest, TwoCollidersMeetWhenOneIsDynamicOrOneIsATriggerAndEitherIsOnABody) {
+    Make("A", GetParam().a, {0, 0, 0});
+    Node* b = Make("B", GetParam().b, {0, 0, 5});
+    Steps(2);
+    b->SetPosition({0, 0, 0.5f});
+    Steps(3);
+    EXPECT_EQ(log.size(), GetParam().meet ? 2u : 0u) << ::testing::PrintToString(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsMeetingTest,
+                         ::testing::Values(MeetingCase{Kind::Static, Kind::Static, false},
+                                           MeetingCase{Kind::Static, Kind::StaticTrigger, false},
+                                           MeetingCase{Kind::StaticTrigger, Kind::StaticTrigger, false},
+                                           MeetingCase{Kind::Static, Kind::Kinematic, false},
+                                           MeetingCase{Kind::Kinematic, Kind::Kinematic, false},
+                                           // a carried sensor sees the course it passes through
+                                           MeetingCase{Kind::Static, Kind::KinematicTrigger, true},
+                                           MeetingCase{Kind::KinematicTrigger, Kind::Static, true},
+                                           MeetingCase{Kind::StaticTrigger, Kind::Kinematic, true},
+                                           MeetingCase{Kind::StaticTrigger, Kind::KinematicTrigger, true},
+                                           MeetingCase{Kind::Kinematic, Kind::KinematicTrigger, true},
+                                           MeetingCase{Kind::KinematicTrigger, Kind::KinematicTrigger, true},
+                                           MeetingCase{Kind::Static, Kind::Dynamic, true},
+                                           MeetingCase{Kind::KinematicTrigger, Kind::Dynamic, true}));
+
 TEST_F(PhysicsWorldTest, IgnoringALayerPairLaterLetsARestingBodyThroughAndANewLayerCountsFromTheNextStep) {
     Floor()->SetLayer(11);
     Node* a = Body("A", {-3, 0, 0});
@@ -449,6 +497,27 @@ TEST_F(PhysicsWorldTest, ACarriedKinematicPieceWithOnlyATriggerEntersTheBodyItIs
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), "Piece enters Body"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Body enters Piece"), 1);
+}
+
+TEST_F(PhysicsWorldTest, ABodyThatMetNothingJoinsWhereItWasCarriedAndOnTheLayerItWasGiven) {
+    Box("Floor", {0, -0.5f, 10}, {4, 1, 4});
+    physics.IgnoreLayerCollision(0, 7);
+    Node* carrier = root->CreateChild("Carrier");
+    carrier->SetPosition({0, 2, 0});
+    Node* piece = carrier->CreateChild("Piece");
+    auto* body = piece->AddComponent<RigidBody>(RigidBodyDef{.isKinematic = true});
+    Steps(2);
+    for (int i = 0; i < 10; ++i) {
+        carrier->SetPosition(carrier->position() + Vec3{0, 0, 1});
+        Steps(1);
+    }
+    piece->SetLayer(7);
+    Steps(2);
+    piece->AddComponent<BoxCollider>();
+    body->SetKinematic(false);
+    Steps(60);
+    EXPECT_NEAR(piece->position().z, 10, 1e-4) << "joined where it was carried";
+    EXPECT_LT(piece->position().y, -1) << "on layer 7, which passes through the floor";
 }
 
 TEST(PhysicsWorldLifetime, NodesThatOutliveTheirWorldCanStillBeMovedAndRelayered) {
