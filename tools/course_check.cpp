@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "content/course_builder.h"
+#include "content/course_checker.h"
 
 namespace {
 
 using plovane::ContentError;
 using plovane::CourseBuilder;
+using plovane::CourseChecker;
 
 int AnswerPieces() {
     std::string line;
@@ -26,7 +28,7 @@ int AnswerPieces() {
         auto read = segment.is_discarded() ? std::nullopt
                                            : plovane::CourseReader::ReadSegment(segment, "stdin", "", errors);
         if (read)
-            std::cout << CourseBuilder::PiecesToPass(*read) << "\n";
+            std::cout << CourseChecker::PiecesToPass(*read) << "\n";
         else
             std::cout << "error: " << (errors.empty() ? "not valid JSON" : errors[0].Message()) << "\n";
         std::cout.flush();  // the generator waits for each answer before it writes the next line
@@ -49,9 +51,9 @@ int CheckFiles(int argc, char** argv) {
         for (const ContentError& e : errors) std::cout << e.Message() << "\n";
         faults += int(errors.size());
         if (!errors.empty()) continue;
-        for (const std::string& unpaid : CourseBuilder::UnpaidObstacles(course))
+        for (const std::string& unpaid : CourseChecker::UnpaidObstacles(course))
             std::cout << argv[i] << ": " << unpaid << "\n";
-        faults += int(CourseBuilder::UnpaidObstacles(course).size());
+        faults += int(CourseChecker::UnpaidObstacles(course).size());
     }
     return faults == 0 ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 //   {"course": {"width": 4, "segments": [{"floor": 12}, {"stairs": 3}, {"floor": 8},
 //               {"wall": {"height": 1.5, "length": 3}}, {"gap": 3}, ... {"finish": {}}, {"victoryRun": {}}]}}
 // in three steps: the CourseReader reads the JSON into a plain Course, the CourseChecker holds it to
-// the rules between segments, the CourseWalker lays its nodes. content/README.md lists the vocabulary
-// and its rules.
+// the rules between segments (and answers what a hazard costs), the CourseWalker lays its nodes.
+// content/README.md lists the vocabulary and its rules.
 #pragma once
 
 #include <memory>
@@ -22,11 +22,6 @@ namespace plovane {
 
 class CourseBuilder {
   public:
-    static constexpr float kPieceRun = CourseChecker::kPieceRun;
-    static constexpr float kTurnFloorLength = CourseChecker::kTurnFloorLength;
-    static constexpr float kWallLip = CourseWalker::kWallLip;
-    static constexpr float kKillDepth = CourseWalker::kKillDepth;
-    static constexpr float kStartLength = CourseWalker::kStartLength;
     /// Templates "stairs/Skin0", "stairs/Skin1", … : one unit piece (a 1 × 1 × 1 box around its origin)
     /// per stair skin, in skin order.
     static constexpr const char* kStairSkinTemplatePrefix = "stairs/Skin";
@@ -47,11 +42,6 @@ class CourseBuilder {
     static std::vector<std::unique_ptr<Node>> Build(const Course& course,
                                                     const std::vector<const Node*>& stairSkins = {}) {
         return CourseWalker(course, stairSkins).Walk();
-    }
-
-    static int PiecesToPass(const CourseSegment& segment) { return CourseChecker::PiecesToPass(segment); }
-    static std::vector<std::string> UnpaidObstacles(const Course& course) {
-        return CourseChecker::UnpaidObstacles(course);
     }
 };
 

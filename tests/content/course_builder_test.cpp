@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/course_checker.h"
+#include "content/course_walker.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/animator.h"
@@ -70,7 +72,7 @@ TEST(CourseBuilder, LaysGroundAlongTheRunWithWallsTaggedToStandOnAndDeadlyInFron
     EXPECT_FLOAT_EQ(BoxOf(wall).centre.z, 7);
     Node& face = b.Find("Wall1/Face");
     EXPECT_EQ(face.tag(), "Obstacle");
-    EXPECT_NEAR(BoxOf(face).top(), 1.5f - CourseBuilder::kWallLip, 1e-5);
+    EXPECT_NEAR(BoxOf(face).top(), 1.5f - CourseWalker::kWallLip, 1e-5);
     EXPECT_LE(BoxOf(face).centre.z + BoxOf(face).size.z / 2, 6.0f + 1e-5f) << "the face is at the front";
 
     EXPECT_FLOAT_EQ(BoxOf(b.Find("Floor3")).centre.z, 13.5f) << "the gap left 8 … 11 empty";
@@ -78,7 +80,7 @@ TEST(CourseBuilder, LaysGroundAlongTheRunWithWallsTaggedToStandOnAndDeadlyInFron
     ASSERT_NE(kill, nullptr);
     EXPECT_EQ(kill->name(), "KillZone");
     EXPECT_EQ(kill->tag(), "Obstacle");
-    EXPECT_FLOAT_EQ(BoxOf(*kill).top(), -CourseBuilder::kKillDepth);
+    EXPECT_FLOAT_EQ(BoxOf(*kill).top(), -CourseWalker::kKillDepth);
     EXPECT_GT(BoxOf(*kill).size.z, 30) << "it reaches under the whole course";
 }
 
@@ -451,11 +453,11 @@ TEST(CourseBuilder, CountsThePiecesEachHazardTakesAgainstThePickupsBeforeIt) {
                                               {{"floor", 6}}}),
                                         kFile, "/course", errors);
     ASSERT_TRUE(errors.empty()) << errors[0].Message();
-    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[2]), 6) << "1.5 up at 0.33 a piece, and the hop";
-    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[4]), 14) << "3 across and the run-up";
-    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[11]), 11) << "over the whole sweep of the bar";
-    EXPECT_EQ(CourseBuilder::PiecesToPass(course.segments[13]), 7) << "over the block wherever it is";
-    std::vector<std::string> unpaid = CourseBuilder::UnpaidObstacles(course);
+    EXPECT_EQ(CourseChecker::PiecesToPass(course.segments[2]), 6) << "1.5 up at 0.33 a piece, and the hop";
+    EXPECT_EQ(CourseChecker::PiecesToPass(course.segments[4]), 14) << "3 across and the run-up";
+    EXPECT_EQ(CourseChecker::PiecesToPass(course.segments[11]), 11) << "over the whole sweep of the bar";
+    EXPECT_EQ(CourseChecker::PiecesToPass(course.segments[13]), 7) << "over the block wherever it is";
+    std::vector<std::string> unpaid = CourseChecker::UnpaidObstacles(course);
     ASSERT_EQ(unpaid.size(), 2u) << "six pieces pay the wall, none are left for the gap; the pad flies the "
                                     "second; sixteen pay the spinner, five are left for the slider";
     EXPECT_EQ(unpaid[0].substr(0, unpaid[0].find(':')), "/course/segments/4");

@@ -125,7 +125,7 @@ TEST(CoursePlay, HoldingInFrontOfAWallClimbsItAndTheRunGoesOn) {
     }));
     EXPECT_TRUE(play.game().gamePlay);
     EXPECT_FALSE(play.game().gameOver);
-    EXPECT_GT(lowestOnTop, wall.top - CourseBuilder::kWallLip) << "a landing sinks in less than the safe lip";
+    EXPECT_GT(lowestOnTop, wall.top - CourseWalker::kWallLip) << "a landing sinks in less than the safe lip";
     EXPECT_NEAR(atTheBack, wall.top, 0.02f) << "it landed on the top and ran along it";
     EXPECT_GT(play.player().curStairNum, 0) << "the climb left pieces over";
 }
@@ -151,7 +151,7 @@ TEST(CoursePlay, AGapNotBridgedIsAFallIntoTheKillZone) {
     ASSERT_TRUE(play.RunUntil([&] { return !play.game().gamePlay; }, 6));
     EXPECT_TRUE(play.game().gameOver);
     EXPECT_GT(play.feet().z, before.back) << "it ran off the edge";
-    EXPECT_LT(play.feet().y, -CourseBuilder::kKillDepth + 0.5f) << "and fell to the kill zone";
+    EXPECT_LT(play.feet().y, -CourseWalker::kKillDepth + 0.5f) << "and fell to the kill zone";
 }
 
 TEST(CoursePlay, HoldingAcrossAGapBridgesItToTheFarFloor) {

@@ -6,6 +6,8 @@
 
 #include "content/content_library.h"
 #include "content/course_builder.h"
+#include "content/course_checker.h"
+#include "content/course_walker.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/animator.h"
@@ -145,7 +147,7 @@ TEST(GameContent, EachWorldLightsItsMapsWithItsOwnSkyAndDrawsItsGroundBelowTheKi
         if (!scene || !manager) return std::vector<Color>{};
         Node* world = scene->FindOrNull("World");
         EXPECT_NE(world, nullptr);
-        EXPECT_LT(world ? world->GetChildOrNull(0)->position().y : 0, -CourseBuilder::kKillDepth - 2)
+        EXPECT_LT(world ? world->GetChildOrNull(0)->position().y : 0, -CourseWalker::kKillDepth - 2)
             << "the ground lies under the kill zone, so a fall still ends on it";
         std::vector<Color> skies;
         for (const SkyMaterial& sky : manager->skyBox) skies.insert(skies.end(), {sky.top, sky.bottom});
@@ -192,7 +194,7 @@ TEST(GameContent, EveryMapEndsInAFinishAndAVictoryRunWithPickupsForEachHazardBef
         ASSERT_GE(course.segments.size(), 2u);
         EXPECT_EQ(course.segments[course.segments.size() - 2].kind, Kind::Finish);
         EXPECT_EQ(course.segments.back().kind, Kind::VictoryRun);
-        for (const std::string& unpaid : CourseBuilder::UnpaidObstacles(course)) ADD_FAILURE() << unpaid;
+        for (const std::string& unpaid : CourseChecker::UnpaidObstacles(course)) ADD_FAILURE() << unpaid;
         int walls = 0, gaps = 0, tips = 0;
         for (const CourseSegment& s : course.segments) {
             walls += s.kind == Kind::Wall;

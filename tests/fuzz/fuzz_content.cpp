@@ -7,6 +7,7 @@
 
 #include "content/component_readers.h"
 #include "content/course_builder.h"
+#include "content/course_checker.h"
 #include "content/game_component_readers.h"
 #include "content/node_builder.h"
 #include "platform/core/json_text.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Course read = CourseBuilder::Read(*course, "fuzz.json", "/course", courseErrors);
         if (courseErrors.empty()) {
             auto built = CourseBuilder::Build(read);
-            (void)CourseBuilder::UnpaidObstacles(read);
+            (void)CourseChecker::UnpaidObstacles(read);
         }
     }
     return 0;
