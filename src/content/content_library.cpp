@@ -1,6 +1,7 @@
 #include "content/content_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -313,9 +314,45 @@ void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& 
     for (auto& child : node.children()) _recordOrigin(*child, origin, origins);
 }
 
-NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors) {
-    return NodeBuilder(
+NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors, bool deferring) {
+    NodeBuilder builder(
         readers_, [this](const std::string& name) { return _templateOrNull(name); }, errors);
+    if (deferring)
+        builder.DeferTemplatesTo(
+            [self = std::weak_ptr<ContentLibrary*>(self_)](Node& standIn, const std::string& name) {
+                standIn.DeferBuild([self, name](Node& node) {
+                    if (std::shared_ptr<ContentLibrary*> library = self.lock())
+                        (*library)->_buildDeferred(node, name);
+                });
+            });
+    return builder;
+}
+
+void ContentLibrary::_buildDeferred(Node& node, const std::string& name) {
+    std::vector<ContentError> errors;
+    NodeBuilder builder = _builder(errors, true);
+    builder.FillFromTemplate(node, name);
+    builder.ResolveReferences();
+    _collectErrors(errors);
+    for (const ContentError& e : errors) std::fprintf(stderr, "content error: %s\n", e.Message().c_str());
+}
+
+std::shared_ptr<StairSkinSource> ContentLibrary::_stairSkinSource() {
+    if (stairSkins_) return stairSkins_;
+    size_t count = 0;
+    while (templates_.count(CourseBuilder::kStairSkinTemplatePrefix + std::to_string(count))) ++count;
+    stairSkins_ =
+        std::make_shared<StairSkinSource>(count, [self = std::weak_ptr<ContentLibrary*>(self_)](size_t skin) {
+            std::shared_ptr<ContentLibrary*> library = self.lock();
+            std::string error;
+            std::unique_ptr<Node> piece =
+                library ? (*library)->BuildTemplate(
+                              CourseBuilder::kStairSkinTemplatePrefix + std::to_string(skin), &error)
+                        : nullptr;
+            if (!error.empty()) std::fprintf(stderr, "content error: %s\n", error.c_str());
+            return piece;
+        });
+    return stairSkins_;
 }
 
 std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneEntry& entry) {
@@ -335,7 +372,7 @@ std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneE
 }
 
 std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(const ContentFile& part,
-                                                              const std::vector<const Node*>& stairSkins,
+                                                              std::shared_ptr<StairSkinSource> stairSkins,
                                                               NodeBuilder& builder, Origins* origins) {
     std::vector<std::unique_ptr<Node>> roots;
     if (part.course && part.courseValid)
@@ -356,12 +393,10 @@ void ContentLibrary::_build(SceneEntry& entry, Scene& scene, std::vector<Content
     // changed program could only find here, are this build's.
     _resolveParts(entry);
     _collectErrors(errors);
-    NodeBuilder builder = _builder(errors);
-    std::vector<std::unique_ptr<Node>> skinPieces = _buildStairSkins(entry);
-    std::vector<const Node*> stairSkins;
-    for (auto& piece : skinPieces) stairSkins.push_back(piece.get());
+    NodeBuilder builder = _builder(errors, true);
     for (const ContentFile* part : entry.parts)
-        for (auto& root : _buildPart(*part, stairSkins, builder, nullptr)) scene.AdoptRoot(std::move(root));
+        for (auto& root : _buildPart(*part, _stairSkinSource(), builder, nullptr))
+            scene.AdoptRoot(std::move(root));
     builder.ResolveReferences();
     if (entry.skyBox) SetLevelSkies(scene, *entry.skyBox);
     if (entry.sky) scene.SetSky(*entry.sky);
@@ -411,7 +446,7 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
             if (fresh) {
                 NodeBuilder builder = _builder(errors_);
                 builder.RecordOriginsIn(&b.origins);
-                b.roots = _buildPart(*part, stairSkins, builder, &b.origins);
+                b.roots = _buildPart(*part, StairSkinSource::Borrowing(stairSkins), builder, &b.origins);
                 builder.ResolveReferences();
             }
             for (auto& root : b.roots) roots.push_back(root.get());
@@ -494,7 +529,7 @@ bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::stri
 
 std::unique_ptr<Node> ContentLibrary::BuildTemplate(const std::string& resourceName, std::string* error) {
     std::vector<ContentError> errors;
-    NodeBuilder builder = _builder(errors);
+    NodeBuilder builder = _builder(errors, true);
     std::unique_ptr<Node> built = builder.BuildTemplate(resourceName, (dir_ / kTemplateDir).string(), "/");
     builder.ResolveReferences();
     _collectErrors(errors);

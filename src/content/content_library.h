@@ -25,6 +25,7 @@
 #include "content/content_requirements.h"
 #include "content/course_builder.h"
 #include "content/node_builder.h"
+#include "content/stair_skin_source.h"
 #include "platform/core/math.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_source.h"
@@ -136,11 +137,18 @@ class ContentLibrary : public SceneSource {
     /// The roots of one part of a scene, in build order: its course's, then its nodes'. Node references
     /// are left to `builder`; built nodes are noted in `origins` unless it is null.
     std::vector<std::unique_ptr<Node>> _buildPart(const ContentFile& part,
-                                                  const std::vector<const Node*>& stairSkins,
+                                                  std::shared_ptr<StairSkinSource> stairSkins,
                                                   NodeBuilder& builder, Origins* origins);
     /// Builds `entry` into `scene` from the parsed files; errors go to `errors`.
     void _build(SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors);
-    NodeBuilder _builder(std::vector<ContentError>& errors);
+    /// A builder over the library's templates; with `deferring`, nodes marked "deferred" are built as
+    /// stand-ins that this library fills when they are first turned on (see _buildDeferred).
+    NodeBuilder _builder(std::vector<ContentError>& errors, bool deferring = false);
+    /// Fills the stand-in `node` from the template `name`. Its faults (none, once the start-up check has
+    /// passed) go to stderr: the node stays as far as it could be built.
+    void _buildDeferred(Node& node, const std::string& name);
+    /// The stair skins' unit pieces, each built on first need and kept (the courses' decorative stairs).
+    std::shared_ptr<StairSkinSource> _stairSkinSource();
     /// Moves the faults of files parsed on demand (in errors_) to `errors`.
     void _collectErrors(std::vector<ContentError>& errors);
     /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
@@ -153,6 +161,10 @@ class ContentLibrary : public SceneSource {
     std::vector<SceneEntry> scenes_;
     std::map<std::string, TemplateEntry> templates_;
     std::vector<ContentError> errors_;  // of what is being read now (the load, or a lazy part of a build)
+    std::shared_ptr<StairSkinSource> stairSkins_;
+    // Stand-ins built by this library hold a weak reference to it: one that outlives the library stays
+    // as it is when turned on.
+    std::shared_ptr<ContentLibrary*> self_ = std::make_shared<ContentLibrary*>(this);
 };
 
 }  // namespace plovane

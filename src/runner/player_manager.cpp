@@ -73,7 +73,10 @@ void PlayerManager::OnStart() {
     _mainCamera = node().FindOrNull("MainCamera");
     _victoryPos = node().FindOrNull("VictoryPos");
     _defaultPos = node().FindOrNull("DefaultPos");
-    if (Node* model = playerModel.Resolve()) anim = model->GetComponent<Animator>();
+    if (Node* model = playerModel.Resolve()) {
+        model->EnsureBuilt();  // a role model is built when first shown, which may come later
+        anim = model->GetComponent<Animator>();
+    }
     _victoryEffects = node().FindOrNull("VictoryEffects");
 }
 
