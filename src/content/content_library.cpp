@@ -290,7 +290,7 @@ void ContentLibrary::_readTemplates(const std::vector<std::filesystem::path>& fo
         if (!file || (parse && !_parse(*file))) continue;
         TemplateEntry& entry = templates_[name];
         entry.file = file;
-        entry.source = {file->parsed ? &file->json : nullptr, file->display};
+        entry.source = {file->parsed ? &file->json : nullptr, file->display, std::nullopt};
     }
 }
 
@@ -314,17 +314,18 @@ void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& 
     for (auto& child : node.children()) _recordOrigin(*child, origin, origins);
 }
 
-NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors, bool deferring) {
+NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors, bool forPlay) {
     NodeBuilder builder(
         readers_, [this](const std::string& name) { return _templateOrNull(name); }, errors);
-    if (deferring)
-        builder.DeferTemplatesTo(
-            [self = std::weak_ptr<ContentLibrary*>(self_)](Node& standIn, const std::string& name) {
-                standIn.DeferBuild([self, name](Node& node) {
-                    if (std::shared_ptr<ContentLibrary*> library = self.lock())
-                        (*library)->_buildDeferred(node, name);
-                });
+    if (!forPlay) return builder;
+    builder.TrustKeys();
+    builder.DeferTemplatesTo(
+        [self = std::weak_ptr<ContentLibrary*>(self_)](Node& standIn, const std::string& name) {
+            standIn.DeferBuild([self, name](Node& node) {
+                if (std::shared_ptr<ContentLibrary*> library = self.lock())
+                    (*library)->_buildDeferred(node, name);
             });
+        });
     return builder;
 }
 

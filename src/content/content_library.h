@@ -141,9 +141,10 @@ class ContentLibrary : public SceneSource {
                                                   NodeBuilder& builder, Origins* origins);
     /// Builds `entry` into `scene` from the parsed files; errors go to `errors`.
     void _build(SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors);
-    /// A builder over the library's templates; with `deferring`, nodes marked "deferred" are built as
-    /// stand-ins that this library fills when they are first turned on (see _buildDeferred).
-    NodeBuilder _builder(std::vector<ContentError>& errors, bool deferring = false);
+    /// A builder over the library's templates. One `forPlay` builds checked content: it looks for no
+    /// unknown keys (the load's check did), and nodes marked "deferred" are stand-ins that this library
+    /// fills when they are first turned on (see _buildDeferred).
+    NodeBuilder _builder(std::vector<ContentError>& errors, bool forPlay = false);
     /// Fills the stand-in `node` from the template `name`. Its faults (none, once the start-up check has
     /// passed) go to stderr: the node stays as far as it could be built.
     void _buildDeferred(Node& node, const std::string& name);

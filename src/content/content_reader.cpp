@@ -61,15 +61,20 @@ ContentReader::ContentReader(const nlohmann::json& object, const std::string& fi
       errors_(errors),
       errorsAtStart_(errors.size()),
       node_(node),
-      references_(references) {
-    // A node's or component's keys: one allocation each, not one per doubling.
-    asked_.reserve(12);
-    found_.reserve(12);
-}
+      references_(references) {}
 
 const nlohmann::json* ContentReader::_find(std::string_view key, bool hint) {
-    asked_.push_back({std::string(key), hint});
     if (!object_.is_object()) return nullptr;
+    if (keysTrusted_) {
+        auto it = object_.find(key);
+        return it == object_.end() ? nullptr : &*it;
+    }
+    // A node's or component's keys: one allocation each, not one per doubling.
+    if (asked_.empty()) {
+        asked_.reserve(12);
+        found_.reserve(12);
+    }
+    asked_.push_back({std::string(key), hint});
     auto it = object_.find(key);
     if (it == object_.end()) return nullptr;
     found_.push_back(&*it);
@@ -255,7 +260,9 @@ std::vector<SkyMaterial> ContentReader::SkyList(std::string_view key) {
 }
 
 ContentReader ContentReader::_nested(const nlohmann::json& object, std::string pointer) {
-    return ContentReader(object, *file_, std::move(pointer), errors_, node_, references_);
+    ContentReader nested(object, *file_, std::move(pointer), errors_, node_, references_);
+    nested.keysTrusted_ = keysTrusted_;
+    return nested;
 }
 
 void ContentReader::Object(std::string_view key, const std::function<void(ContentReader&)>& read) {
@@ -333,7 +340,7 @@ std::string ContentReader::_hint() const {
 }
 
 void ContentReader::Finish() {
-    if (!object_.is_object()) return;
+    if (!object_.is_object() || keysTrusted_) return;
     for (auto it = object_.begin(); it != object_.end(); ++it) {
         if (std::find(found_.begin(), found_.end(), &*it) != found_.end()) continue;
         const std::string hint = _hint();

@@ -96,6 +96,11 @@ class ContentReader {
     /// `assign` once the whole scene or template is built; a path that leads nowhere is an error then.
     void NodeRef(std::string_view key, std::function<void(Node&)> assign);
 
+    /// The object's keys were checked when the content was loaded (a build for play): from now on
+    /// this reader and its nested ones keep no record of the keys asked for, and Finish() reports
+    /// nothing. Wrong values are still reported.
+    void TrustKeys() { keysTrusted_ = true; }
+
     /// Records `what` at `key` of this object (at the object itself when `key` is empty).
     void Error(std::string_view key, std::string what);
     /// Reports every key of the object that nobody asked for; the maker of the reader calls it last.
@@ -123,6 +128,7 @@ class ContentReader {
     };
     std::vector<Asked> asked_;                  // every key asked for, in order, repeats included
     std::vector<const nlohmann::json*> found_;  // the values of the keys asked for that are present
+    bool keysTrusted_ = false;
 };
 
 }  // namespace plovane

@@ -42,6 +42,7 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
         return nullptr;
     }
     ContentReader r(json, file, pointer, errors_);
+    if (keysTrusted_) r.TrustKeys();
     std::string name = r.RequiredString("name");
     const bool deferred = _deferrable(r);
     std::unique_ptr<Node> node;
@@ -101,8 +102,21 @@ std::unique_ptr<Node> NodeBuilder::_standIn(const std::string& name, const std::
         errors_.push_back({file, pointer, "unknown template '" + name + "'"});
         return nullptr;
     }
+    if (!source->rootFields) {
+        Node fields;
+        _templateRootFields(fields, name, 0);
+        source->rootFields =
+            TemplateSource::RootFields{fields.tag(),           fields.layer(),         fields.activeSelf(),
+                                       fields.localPosition(), fields.localRotation(), fields.localScale()};
+    }
+    const TemplateSource::RootFields& f = *source->rootFields;
     auto node = std::make_unique<Node>();
-    _templateRootFields(*node, name, 0);
+    node->SetTag(f.tag);
+    node->SetLayer(f.layer);
+    node->SetActive(f.active);
+    node->SetLocalPosition(f.position);
+    node->SetLocalRotation(f.rotation);
+    node->SetLocalScale(f.scale);
     defer_(*node, name);
     return node;
 }
@@ -114,6 +128,7 @@ void NodeBuilder::_templateRootFields(Node& node, const std::string& name, int d
     if (!source || !source->node || !source->node->is_object()) return;
     std::vector<ContentError> ignored;
     ContentReader r(*source->node, source->file, "", ignored);
+    r.TrustKeys();
     if (r.Has("template")) _templateRootFields(node, r.String("template"), depth + 1);
     _readRootFields(node, r);
 }
@@ -129,6 +144,7 @@ void NodeBuilder::FillFromTemplate(Node& node, const std::string& name) {
     openTemplates_.push_back(name);
     const std::string& file = source->file;
     ContentReader r(*source->node, file, "", errors_);
+    r.TrustKeys();  // only its components and children are read here
     if (r.Has("template")) FillFromTemplate(node, r.String("template"));
     r.ForEach("components", [&](const nlohmann::json& fields, const std::string& at) {
         _readComponent(node, fields, file, at);
@@ -142,6 +158,7 @@ void NodeBuilder::FillFromTemplate(Node& node, const std::string& name) {
 void NodeBuilder::_readComponent(Node& node, const nlohmann::json& fields, const std::string& file,
                                  const std::string& pointer) {
     ContentReader r(fields, file, pointer, errors_, &node, &references_);
+    if (keysTrusted_) r.TrustKeys();
     if (!fields.is_object()) {
         r.Error("", "expected a component object, got " + fields.dump());
         return;

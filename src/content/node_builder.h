@@ -13,12 +13,14 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "content/content_error.h"
 #include "content/content_reader.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 
@@ -31,6 +33,17 @@ class NodeBuilder {
     struct TemplateSource {
         const nlohmann::json* node = nullptr;
         std::string file;
+        /// What a stand-in of the template starts from (its root's fields over those of the templates
+        /// it is made from), read at the first stand-in.
+        struct RootFields {
+            std::string tag;
+            int layer = 0;
+            bool active = true;
+            Vec3 position{};
+            Quat rotation{};
+            Vec3 scale{1, 1, 1};
+        };
+        mutable std::optional<RootFields> rootFields;
     };
     /// The template called `name`, or null when there is none.
     using TemplateLookup = std::function<const TemplateSource*(const std::string& name)>;
@@ -47,6 +60,9 @@ class NodeBuilder {
 
     /// Builds nodes marked "deferred" as stand-ins from now on, handing each to `defer` (null: at once).
     void DeferTemplatesTo(DeferFunction defer) { defer_ = std::move(defer); }
+    /// The content was checked when it was loaded: unknown keys are no longer looked for (see
+    /// ContentReader::TrustKeys).
+    void TrustKeys() { keysTrusted_ = true; }
 
     /// Records from now on where every built node was described (null: stop recording).
     void RecordOriginsIn(std::unordered_map<const Node*, Origin>* origins) { origins_ = origins; }
@@ -86,6 +102,7 @@ class NodeBuilder {
     std::vector<std::string> openTemplates_;  // templates being built, outermost first
     std::unordered_map<const Node*, Origin>* origins_ = nullptr;
     DeferFunction defer_;
+    bool keysTrusted_ = false;
 };
 
 }  // namespace plovane

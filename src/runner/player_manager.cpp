@@ -127,7 +127,11 @@ bool PlayerManager::IsPointerOverUi() {
 
 void PlayerManager::OnFrame() {
     GameManager* game = Game();
-    if (game && game->gamePlay && curStairNum > 0 && !IsPointerOverUi()) UpdateInput();
+    if (!game || !game->gamePlay || curStairNum <= 0) return;
+    // Input matters only while the finger is down or just lifted, so the pointer is held against the
+    // UI (a walk of every canvas) only then.
+    const Input& input = Input::Get();
+    if ((input.held() || input.releasedThisFrame()) && !IsPointerOverUi()) UpdateInput();
 }
 
 void PlayerManager::UpdateInput() {
