@@ -61,24 +61,35 @@ ContentReader::ContentReader(const nlohmann::json& object, const std::string& fi
       errors_(errors),
       errorsAtStart_(errors.size()),
       node_(node),
-      references_(references) {}
+      references_(references) {
+    if (!object_.is_object() || object_.size() > kFlatMembers) return;
+    flat_ = true;
+    for (auto it = object_.begin(); it != object_.end(); ++it) members_[memberCount_++] = {&it.key(), &*it};
+}
+
+const nlohmann::json* ContentReader::_lookUp(std::string_view key) const {
+    if (flat_) {
+        for (size_t i = 0; i < memberCount_; ++i)
+            if (members_[i].key->size() == key.size() && *members_[i].key == key) return members_[i].value;
+        return nullptr;
+    }
+    if (!object_.is_object()) return nullptr;
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+}
 
 const nlohmann::json* ContentReader::_find(std::string_view key, bool hint) {
     if (!object_.is_object()) return nullptr;
-    if (keysTrusted_) {
-        auto it = object_.find(key);
-        return it == object_.end() ? nullptr : &*it;
-    }
+    if (keysTrusted_) return _lookUp(key);
     // A node's or component's keys: one allocation each, not one per doubling.
     if (asked_.empty()) {
         asked_.reserve(12);
         found_.reserve(12);
     }
     asked_.push_back({std::string(key), hint});
-    auto it = object_.find(key);
-    if (it == object_.end()) return nullptr;
-    found_.push_back(&*it);
-    return &*it;
+    const nlohmann::json* value = _lookUp(key);
+    if (value) found_.push_back(value);
+    return value;
 }
 
 bool ContentReader::Has(std::string_view key) {
