@@ -113,6 +113,7 @@ ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, 
 
     auto file = std::make_unique<ContentFile>();
     file->display = (dir_ / path).string();
+    file->singleUse = singleUse_.count(key) > 0;
     ContentFile* raw = file.get();
     files_[key] = std::move(file);
     std::ifstream in(dir_ / path, std::ios::binary);
@@ -140,6 +141,7 @@ ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, 
 bool ContentLibrary::_parse(ContentFile& file) {
     if (file.parseTried) return file.parsed;
     file.parseTried = true;
+    if (file.released && !_reread(file)) return false;
     JsonTextFailure failure;
     std::optional<nlohmann::json> parsed = ParseJsonText(file.text, &failure);
     std::string().swap(file.text);
@@ -155,6 +157,43 @@ bool ContentLibrary::_parse(ContentFile& file) {
     }
     file.parsed = true;
     return true;
+}
+
+void ContentLibrary::_release(ContentFile& file) {
+    if (!file.readable || !file.singleUse || (file.parseTried && !file.parsed)) return;
+    nlohmann::json().swap(file.json);
+    std::string().swap(file.text);
+    file.parsed = file.parseTried = false;
+    file.released = true;
+}
+
+bool ContentLibrary::_reread(ContentFile& file) {
+    file.released = false;
+    std::ifstream in(file.display, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ContentHash digest;
+    digest.Add(text);
+    if (!in.good() && !in.eof()) {
+        errors_.push_back({file.display, "/", "cannot read it again"});
+        return false;
+    }
+    if (digest.hex() != file.digest) {
+        errors_.push_back(
+            {file.display, "/", "changed since the program started (restart it to use the change)"});
+        return false;
+    }
+    file.text = std::move(text);
+    return true;
+}
+
+void ContentLibrary::_markSingleUse() {
+    std::map<std::string, int> listings;
+    for (const SceneEntry& entry : scenes_)
+        for (auto& [path, at] : entry.listed)
+            ++listings[std::filesystem::path(path).lexically_normal().generic_string()];
+    for (auto& [path, count] : listings)
+        if (count == 1) singleUse_.insert(path);
+    for (auto& [path, file] : files_) file->singleUse = singleUse_.count(path) > 0;
 }
 
 ContentLibrary::ContentFile* ContentLibrary::_readParsed(const std::string& relative, const std::string& from,
@@ -190,17 +229,28 @@ void ContentLibrary::_readSceneList(bool resolveParts) {
         } else {
             item.Error("file", "expected a file path or a list of them, got " + file->dump());
         }
-        if (resolveParts) _resolveParts(entry);
         scenes_.push_back(std::move(entry));
     });
     r.Finish();
+    _markSingleUse();
+    if (!resolveParts) {
+        // Their text was needed only for the digest.
+        for (auto& [path, file] : files_) _release(*file);
+        return;
+    }
+    // Each scene's files are read and checked now; a course's JSON goes once its header is read, and
+    // the check reads it again when it comes to build it, so the whole content is never held at once.
+    for (SceneEntry& entry : scenes_) {
+        _resolveParts(entry);
+        for (ContentFile* part : entry.parts) _release(*part);
+    }
 }
 
 void ContentLibrary::_resolveParts(SceneEntry& entry) {
     if (entry.resolved) return;
     entry.resolved = true;
     const std::string listName = (dir_ / kSceneList).string();
-    std::vector<const ContentFile*> including;
+    std::vector<ContentFile*> including;
     for (auto& [path, at] : entry.listed) {
         ContentFile* part = _readParsed(path, listName, at);
         entry.ownFile = part ? part->display : (dir_ / path).string();
@@ -236,8 +286,7 @@ void ContentLibrary::_readSceneHeader(ContentFile& file) {
     r.Finish();
 }
 
-void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file,
-                              std::vector<const ContentFile*>& including) {
+void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file, std::vector<ContentFile*>& including) {
     _readSceneHeader(file);
     if (!file.courseValid)
         scene.complete = false;  // its faults are reported; missing nodes would repeat them
@@ -372,10 +421,11 @@ std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneE
     return pieces;
 }
 
-std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(const ContentFile& part,
+std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(ContentFile& part,
                                                               std::shared_ptr<StairSkinSource> stairSkins,
                                                               NodeBuilder& builder, Origins* origins) {
     std::vector<std::unique_ptr<Node>> roots;
+    if (!_parse(part)) return roots;  // a released file read again; its fault is reported
     if (part.course && part.courseValid)
         for (auto& root : CourseBuilder::Build(*part.course, stairSkins)) {
             if (origins) _recordOrigin(*root, {part.display, "/course"}, *origins);
@@ -395,7 +445,10 @@ void ContentLibrary::_build(SceneEntry& entry, Scene& scene, std::vector<Content
     _resolveParts(entry);
     _collectErrors(errors);
     NodeBuilder builder = _builder(errors, true);
-    for (const ContentFile* part : entry.parts)
+    if (lastBuilt_ && lastBuilt_ != &entry)
+        for (ContentFile* part : lastBuilt_->parts) _release(*part);
+    lastBuilt_ = &entry;
+    for (ContentFile* part : entry.parts)
         for (auto& root : _buildPart(*part, _stairSkinSource(), builder, nullptr))
             scene.AdoptRoot(std::move(root));
     builder.ResolveReferences();
@@ -423,7 +476,7 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
     // a scene's required nodes are looked up in the roots of its parts, in build order.
     std::unordered_map<const ContentFile*, int> usesLeft;
     for (const SceneEntry& entry : scenes_)
-        for (const ContentFile* part : entry.parts) ++usesLeft[part];
+        for (ContentFile* part : entry.parts) ++usesLeft[part];
     struct BuiltPart {
         std::vector<std::unique_ptr<Node>> roots;
         Origins origins;
@@ -441,7 +494,7 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         }
         std::vector<const Node*> roots;
         std::vector<const Origins*> origins;
-        for (const ContentFile* part : entry.parts) {
+        for (ContentFile* part : entry.parts) {
             auto [at, fresh] = built.try_emplace(part);
             BuiltPart& b = at->second;
             if (fresh) {
@@ -455,8 +508,11 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         }
         // A file that did not parse has been reported; the nodes it lacks would only repeat that.
         if (entry.complete) _checkRequiredNodes(entry, roots, requirements.NodesFor(entry.name), origins);
-        for (const ContentFile* part : entry.parts)
-            if (--usesLeft[part] == 0) built.erase(part);
+        for (ContentFile* part : entry.parts)
+            if (--usesLeft[part] == 0) {
+                built.erase(part);
+                _release(*part);
+            }
     }
 }
 

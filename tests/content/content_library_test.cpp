@@ -207,6 +207,34 @@ TEST(ContentLibrary, BuildsTheScenesInOrderWithIncludesTemplatesAndReferences) {
     EXPECT_NE(error.find("no scene 'Map7'"), std::string::npos);
 }
 
+TEST(ContentLibrary, AMapFileReadAgainForABuildMustBeTheFileThatWasChecked) {
+    // A map's own file is let go between its builds and read again when next needed.
+    for (bool cached : {false, true}) {
+        FixtureContent content;
+        ContentLoadOptions options;
+        const ContentRequirements required = FixtureRequirements();
+        options.requirements = &required;
+        if (cached) {
+            options.checkCacheFile = content.dir / "content-check";
+            std::string first;
+            ASSERT_NE(ContentLibrary::Load(content.dir, &first, options), nullptr) << first;
+        }
+        std::string error;
+        auto library = ContentLibrary::Load(content.dir, &error, options);
+        ASSERT_NE(library, nullptr) << error;
+        for (const char* name : {"Map0", "Map1", "Map0", "Map1"}) {
+            Scene scene(name, 0);
+            EXPECT_TRUE(library->BuildScene(name, scene, &error)) << name << ": " << error;
+        }
+        std::ofstream(content.dir / "courses/Map0.json", std::ios::app) << " ";
+        Scene scene("Map0", 0);
+        EXPECT_FALSE(library->BuildScene("Map0", scene, &error));
+        const std::string expected =
+            (content.dir / "courses/Map0.json").string() + ": /: changed since the program started";
+        EXPECT_NE(error.find(expected), std::string::npos) << (cached ? "cached: " : "") << error;
+    }
+}
+
 TEST(ContentLibrary, RegistersTheScenesUnderTheirBuildIndices) {
     FixtureContent content;
     std::string error;
