@@ -2,15 +2,17 @@
 // a whole level headless under the built-in player, a map scene load, the content library read, and
 // the peak memory of a 100-level headless run of the program. Run: make bench
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/game_runner.h"
 #include "content/content_library.h"
@@ -141,7 +143,18 @@ void BM_ContentLibraryReadFullCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLibraryReadFullCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Peak resident memory of the program playing 100 levels headless (budget: at most 40 MB).
+/// The high-water mark of the resident size of process `pid` (VmHWM), kB; 0 when it cannot be read.
+long HighWaterKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+// Peak resident memory of the program playing 100 levels headless (budget: at most 40 MB). Read from the
+// child's own high-water mark while it runs: the rusage of a forked child also counts the pages of this
+// benchmark process it was forked from, whatever the program itself uses.
 void BM_PeakMemoryOf100Levels(benchmark::State& state) {
     double peakMb = 0;
     for (auto _ : state) {
@@ -154,14 +167,18 @@ void BM_PeakMemoryOf100Levels(benchmark::State& state) {
             _exit(127);
         }
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
+        long peakKb = 0;
+        // The mark only grows, and the last few milliseconds before exit allocate nothing new.
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            peakKb = std::max(peakKb, HighWaterKb(child));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         fs::remove_all(data);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peakKb == 0) {
             state.SkipWithError("the 100-level run failed");
             return;
         }
-        peakMb = double(usage.ru_maxrss) / 1024;  // kB
+        peakMb = double(peakKb) / 1024;
     }
     state.counters["peak_MB"] = peakMb;
     SetBudget(state, peakMb, 40, false);

@@ -1,6 +1,7 @@
 #include "content/content_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +113,7 @@ ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, 
 
     auto file = std::make_unique<ContentFile>();
     file->display = (dir_ / path).string();
+    file->singleUse = singleUse_.count(key) > 0;
     ContentFile* raw = file.get();
     files_[key] = std::move(file);
     std::ifstream in(dir_ / path, std::ios::binary);
@@ -139,6 +141,7 @@ ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, 
 bool ContentLibrary::_parse(ContentFile& file) {
     if (file.parseTried) return file.parsed;
     file.parseTried = true;
+    if (file.released && !_reread(file)) return false;
     JsonTextFailure failure;
     std::optional<nlohmann::json> parsed = ParseJsonText(file.text, &failure);
     std::string().swap(file.text);
@@ -154,6 +157,43 @@ bool ContentLibrary::_parse(ContentFile& file) {
     }
     file.parsed = true;
     return true;
+}
+
+void ContentLibrary::_release(ContentFile& file) {
+    if (!file.readable || !file.singleUse || (file.parseTried && !file.parsed)) return;
+    nlohmann::json().swap(file.json);
+    std::string().swap(file.text);
+    file.parsed = file.parseTried = false;
+    file.released = true;
+}
+
+bool ContentLibrary::_reread(ContentFile& file) {
+    file.released = false;
+    std::ifstream in(file.display, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ContentHash digest;
+    digest.Add(text);
+    if (!in.good() && !in.eof()) {
+        errors_.push_back({file.display, "/", "cannot read it again"});
+        return false;
+    }
+    if (digest.hex() != file.digest) {
+        errors_.push_back(
+            {file.display, "/", "changed since the program started (restart it to use the change)"});
+        return false;
+    }
+    file.text = std::move(text);
+    return true;
+}
+
+void ContentLibrary::_markSingleUse() {
+    std::map<std::string, int> listings;
+    for (const SceneEntry& entry : scenes_)
+        for (auto& [path, at] : entry.listed)
+            ++listings[std::filesystem::path(path).lexically_normal().generic_string()];
+    for (auto& [path, count] : listings)
+        if (count == 1) singleUse_.insert(path);
+    for (auto& [path, file] : files_) file->singleUse = singleUse_.count(path) > 0;
 }
 
 ContentLibrary::ContentFile* ContentLibrary::_readParsed(const std::string& relative, const std::string& from,
@@ -189,17 +229,28 @@ void ContentLibrary::_readSceneList(bool resolveParts) {
         } else {
             item.Error("file", "expected a file path or a list of them, got " + file->dump());
         }
-        if (resolveParts) _resolveParts(entry);
         scenes_.push_back(std::move(entry));
     });
     r.Finish();
+    _markSingleUse();
+    if (!resolveParts) {
+        // Their text was needed only for the digest.
+        for (auto& [path, file] : files_) _release(*file);
+        return;
+    }
+    // Each scene's files are read and checked now; a course's JSON goes once its header is read, and
+    // the check reads it again when it comes to build it, so the whole content is never held at once.
+    for (SceneEntry& entry : scenes_) {
+        _resolveParts(entry);
+        for (ContentFile* part : entry.parts) _release(*part);
+    }
 }
 
 void ContentLibrary::_resolveParts(SceneEntry& entry) {
     if (entry.resolved) return;
     entry.resolved = true;
     const std::string listName = (dir_ / kSceneList).string();
-    std::vector<const ContentFile*> including;
+    std::vector<ContentFile*> including;
     for (auto& [path, at] : entry.listed) {
         ContentFile* part = _readParsed(path, listName, at);
         entry.ownFile = part ? part->display : (dir_ / path).string();
@@ -235,8 +286,7 @@ void ContentLibrary::_readSceneHeader(ContentFile& file) {
     r.Finish();
 }
 
-void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file,
-                              std::vector<const ContentFile*>& including) {
+void ContentLibrary::_addPart(SceneEntry& scene, ContentFile& file, std::vector<ContentFile*>& including) {
     _readSceneHeader(file);
     if (!file.courseValid)
         scene.complete = false;  // its faults are reported; missing nodes would repeat them
@@ -289,7 +339,7 @@ void ContentLibrary::_readTemplates(const std::vector<std::filesystem::path>& fo
         if (!file || (parse && !_parse(*file))) continue;
         TemplateEntry& entry = templates_[name];
         entry.file = file;
-        entry.source = {file->parsed ? &file->json : nullptr, file->display};
+        entry.source = {file->parsed ? &file->json : nullptr, file->display, std::nullopt};
     }
 }
 
@@ -313,9 +363,46 @@ void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& 
     for (auto& child : node.children()) _recordOrigin(*child, origin, origins);
 }
 
-NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors) {
-    return NodeBuilder(
+NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors, bool forPlay) {
+    NodeBuilder builder(
         readers_, [this](const std::string& name) { return _templateOrNull(name); }, errors);
+    if (!forPlay) return builder;
+    builder.TrustKeys();
+    builder.DeferTemplatesTo(
+        [self = std::weak_ptr<ContentLibrary*>(self_)](Node& standIn, const std::string& name) {
+            standIn.DeferBuild([self, name](Node& node) {
+                if (std::shared_ptr<ContentLibrary*> library = self.lock())
+                    (*library)->_buildDeferred(node, name);
+            });
+        });
+    return builder;
+}
+
+void ContentLibrary::_buildDeferred(Node& node, const std::string& name) {
+    std::vector<ContentError> errors;
+    NodeBuilder builder = _builder(errors, true);
+    builder.FillFromTemplate(node, name);
+    builder.ResolveReferences();
+    _collectErrors(errors);
+    for (const ContentError& e : errors) std::fprintf(stderr, "content error: %s\n", e.Message().c_str());
+}
+
+std::shared_ptr<StairSkinSource> ContentLibrary::_stairSkinSource() {
+    if (stairSkins_) return stairSkins_;
+    size_t count = 0;
+    while (templates_.count(CourseBuilder::kStairSkinTemplatePrefix + std::to_string(count))) ++count;
+    stairSkins_ =
+        std::make_shared<StairSkinSource>(count, [self = std::weak_ptr<ContentLibrary*>(self_)](size_t skin) {
+            std::shared_ptr<ContentLibrary*> library = self.lock();
+            std::string error;
+            std::unique_ptr<Node> piece =
+                library ? (*library)->BuildTemplate(
+                              CourseBuilder::kStairSkinTemplatePrefix + std::to_string(skin), &error)
+                        : nullptr;
+            if (!error.empty()) std::fprintf(stderr, "content error: %s\n", error.c_str());
+            return piece;
+        });
+    return stairSkins_;
 }
 
 std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneEntry& entry) {
@@ -334,10 +421,11 @@ std::vector<std::unique_ptr<Node>> ContentLibrary::_buildStairSkins(const SceneE
     return pieces;
 }
 
-std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(const ContentFile& part,
-                                                              const std::vector<const Node*>& stairSkins,
+std::vector<std::unique_ptr<Node>> ContentLibrary::_buildPart(ContentFile& part,
+                                                              std::shared_ptr<StairSkinSource> stairSkins,
                                                               NodeBuilder& builder, Origins* origins) {
     std::vector<std::unique_ptr<Node>> roots;
+    if (!_parse(part)) return roots;  // a released file read again; its fault is reported
     if (part.course && part.courseValid)
         for (auto& root : CourseBuilder::Build(*part.course, stairSkins)) {
             if (origins) _recordOrigin(*root, {part.display, "/course"}, *origins);
@@ -356,12 +444,13 @@ void ContentLibrary::_build(SceneEntry& entry, Scene& scene, std::vector<Content
     // changed program could only find here, are this build's.
     _resolveParts(entry);
     _collectErrors(errors);
-    NodeBuilder builder = _builder(errors);
-    std::vector<std::unique_ptr<Node>> skinPieces = _buildStairSkins(entry);
-    std::vector<const Node*> stairSkins;
-    for (auto& piece : skinPieces) stairSkins.push_back(piece.get());
-    for (const ContentFile* part : entry.parts)
-        for (auto& root : _buildPart(*part, stairSkins, builder, nullptr)) scene.AdoptRoot(std::move(root));
+    NodeBuilder builder = _builder(errors, true);
+    if (lastBuilt_ && lastBuilt_ != &entry)
+        for (ContentFile* part : lastBuilt_->parts) _release(*part);
+    lastBuilt_ = &entry;
+    for (ContentFile* part : entry.parts)
+        for (auto& root : _buildPart(*part, _stairSkinSource(), builder, nullptr))
+            scene.AdoptRoot(std::move(root));
     builder.ResolveReferences();
     if (entry.skyBox) SetLevelSkies(scene, *entry.skyBox);
     if (entry.sky) scene.SetSky(*entry.sky);
@@ -387,7 +476,7 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
     // a scene's required nodes are looked up in the roots of its parts, in build order.
     std::unordered_map<const ContentFile*, int> usesLeft;
     for (const SceneEntry& entry : scenes_)
-        for (const ContentFile* part : entry.parts) ++usesLeft[part];
+        for (ContentFile* part : entry.parts) ++usesLeft[part];
     struct BuiltPart {
         std::vector<std::unique_ptr<Node>> roots;
         Origins origins;
@@ -405,13 +494,13 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         }
         std::vector<const Node*> roots;
         std::vector<const Origins*> origins;
-        for (const ContentFile* part : entry.parts) {
+        for (ContentFile* part : entry.parts) {
             auto [at, fresh] = built.try_emplace(part);
             BuiltPart& b = at->second;
             if (fresh) {
                 NodeBuilder builder = _builder(errors_);
                 builder.RecordOriginsIn(&b.origins);
-                b.roots = _buildPart(*part, stairSkins, builder, &b.origins);
+                b.roots = _buildPart(*part, StairSkinSource::Borrowing(stairSkins), builder, &b.origins);
                 builder.ResolveReferences();
             }
             for (auto& root : b.roots) roots.push_back(root.get());
@@ -419,8 +508,11 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         }
         // A file that did not parse has been reported; the nodes it lacks would only repeat that.
         if (entry.complete) _checkRequiredNodes(entry, roots, requirements.NodesFor(entry.name), origins);
-        for (const ContentFile* part : entry.parts)
-            if (--usesLeft[part] == 0) built.erase(part);
+        for (ContentFile* part : entry.parts)
+            if (--usesLeft[part] == 0) {
+                built.erase(part);
+                _release(*part);
+            }
     }
 }
 
@@ -494,7 +586,7 @@ bool ContentLibrary::BuildScene(const std::string& name, Scene& scene, std::stri
 
 std::unique_ptr<Node> ContentLibrary::BuildTemplate(const std::string& resourceName, std::string* error) {
     std::vector<ContentError> errors;
-    NodeBuilder builder = _builder(errors);
+    NodeBuilder builder = _builder(errors, true);
     std::unique_ptr<Node> built = builder.BuildTemplate(resourceName, (dir_ / kTemplateDir).string(), "/");
     builder.ResolveReferences();
     _collectErrors(errors);

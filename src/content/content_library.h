@@ -16,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "content/content_requirements.h"
 #include "content/course_builder.h"
 #include "content/node_builder.h"
+#include "content/stair_skin_source.h"
 #include "platform/core/math.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_source.h"
@@ -73,6 +75,10 @@ class ContentLibrary : public SceneSource {
         bool parseTried = false;
         nlohmann::json json;
         bool parsed = false;
+        // The file's own scene is its only user (a course): its JSON (or, before the first parse, its
+        // text) is let go when not in use, and read again, digest checked, when next needed.
+        bool singleUse = false;
+        bool released = false;
         // Scene files only, read once:
         bool headerRead = false;
         std::vector<std::pair<std::string, std::string>> includes;  // path, pointer of the entry
@@ -86,7 +92,7 @@ class ContentLibrary : public SceneSource {
         std::string name;
         std::vector<std::pair<std::string, std::string>> listed;  // files of scenes.json: path, pointer
         bool resolved = false;                                    // parts read from `listed`
-        std::vector<const ContentFile*> parts;                    // in build order, includes first
+        std::vector<ContentFile*> parts;                          // in build order, includes first
         std::string ownFile;                             // display name of the last file listed for the scene
         std::optional<SkyMaterial> sky;                  // the last part's that has one
         std::optional<std::vector<SkyMaterial>> skyBox;  // likewise
@@ -106,6 +112,14 @@ class ContentLibrary : public SceneSource {
                        bool quiet = false);
     /// Parses `file` once; false, with the error recorded the first time, when it is no JSON object.
     bool _parse(ContentFile& file);
+    /// Lets the parsed JSON (or the unparsed text) of a single-use file go; the next _parse reads the
+    /// file again.
+    void _release(ContentFile& file);
+    /// Reads a released file again into its text; false, with an error, when it cannot be read or is
+    /// no longer the file that was checked.
+    bool _reread(ContentFile& file);
+    /// Marks the files that scenes.json lists for one scene only as single-use.
+    void _markSingleUse();
     /// _read, then _parse.
     ContentFile* _readParsed(const std::string& relative, const std::string& from,
                              const std::string& pointer);
@@ -120,7 +134,7 @@ class ContentLibrary : public SceneSource {
     void _readSceneList(bool resolveParts);
     void _resolveParts(SceneEntry& entry);
     void _readSceneHeader(ContentFile& file);
-    void _addPart(SceneEntry& scene, ContentFile& file, std::vector<const ContentFile*>& including);
+    void _addPart(SceneEntry& scene, ContentFile& file, std::vector<ContentFile*>& including);
     /// Registers every template file; parsed now only when `parse`.
     void _readTemplates(const std::vector<std::filesystem::path>& found, bool parse);
     const NodeBuilder::TemplateSource* _templateOrNull(const std::string& name);
@@ -135,12 +149,20 @@ class ContentLibrary : public SceneSource {
     std::vector<std::unique_ptr<Node>> _buildStairSkins(const SceneEntry& entry);
     /// The roots of one part of a scene, in build order: its course's, then its nodes'. Node references
     /// are left to `builder`; built nodes are noted in `origins` unless it is null.
-    std::vector<std::unique_ptr<Node>> _buildPart(const ContentFile& part,
-                                                  const std::vector<const Node*>& stairSkins,
+    std::vector<std::unique_ptr<Node>> _buildPart(ContentFile& part,
+                                                  std::shared_ptr<StairSkinSource> stairSkins,
                                                   NodeBuilder& builder, Origins* origins);
     /// Builds `entry` into `scene` from the parsed files; errors go to `errors`.
     void _build(SceneEntry& entry, Scene& scene, std::vector<ContentError>& errors);
-    NodeBuilder _builder(std::vector<ContentError>& errors);
+    /// A builder over the library's templates. One `forPlay` builds checked content: it looks for no
+    /// unknown keys (the load's check did), and nodes marked "deferred" are stand-ins that this library
+    /// fills when they are first turned on (see _buildDeferred).
+    NodeBuilder _builder(std::vector<ContentError>& errors, bool forPlay = false);
+    /// Fills the stand-in `node` from the template `name`. Its faults (none, once the start-up check has
+    /// passed) go to stderr: the node stays as far as it could be built.
+    void _buildDeferred(Node& node, const std::string& name);
+    /// The stair skins' unit pieces, each built on first need and kept (the courses' decorative stairs).
+    std::shared_ptr<StairSkinSource> _stairSkinSource();
     /// Moves the faults of files parsed on demand (in errors_) to `errors`.
     void _collectErrors(std::vector<ContentError>& errors);
     /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
@@ -153,6 +175,12 @@ class ContentLibrary : public SceneSource {
     std::vector<SceneEntry> scenes_;
     std::map<std::string, TemplateEntry> templates_;
     std::vector<ContentError> errors_;  // of what is being read now (the load, or a lazy part of a build)
+    std::shared_ptr<StairSkinSource> stairSkins_;
+    std::set<std::string> singleUse_;        // normalised paths that scenes.json lists for one scene only
+    const SceneEntry* lastBuilt_ = nullptr;  // its single-use files stay parsed until another is built
+    // Stand-ins built by this library hold a weak reference to it: one that outlives the library stays
+    // as it is when turned on.
+    std::shared_ptr<ContentLibrary*> self_ = std::make_shared<ContentLibrary*>(this);
 };
 
 }  // namespace plovane

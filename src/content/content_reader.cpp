@@ -62,18 +62,34 @@ ContentReader::ContentReader(const nlohmann::json& object, const std::string& fi
       errorsAtStart_(errors.size()),
       node_(node),
       references_(references) {
-    // A node's or component's keys: one allocation each, not one per doubling.
-    asked_.reserve(12);
-    found_.reserve(12);
+    if (!object_.is_object() || object_.size() > kFlatMembers) return;
+    flat_ = true;
+    for (auto it = object_.begin(); it != object_.end(); ++it) members_[memberCount_++] = {&it.key(), &*it};
+}
+
+const nlohmann::json* ContentReader::_lookUp(std::string_view key) const {
+    if (flat_) {
+        for (size_t i = 0; i < memberCount_; ++i)
+            if (members_[i].key->size() == key.size() && *members_[i].key == key) return members_[i].value;
+        return nullptr;
+    }
+    if (!object_.is_object()) return nullptr;
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
 }
 
 const nlohmann::json* ContentReader::_find(std::string_view key, bool hint) {
-    asked_.push_back({std::string(key), hint});
     if (!object_.is_object()) return nullptr;
-    auto it = object_.find(key);
-    if (it == object_.end()) return nullptr;
-    found_.push_back(&*it);
-    return &*it;
+    if (keysTrusted_) return _lookUp(key);
+    // A node's or component's keys: one allocation each, not one per doubling.
+    if (asked_.empty()) {
+        asked_.reserve(12);
+        found_.reserve(12);
+    }
+    asked_.push_back({std::string(key), hint});
+    const nlohmann::json* value = _lookUp(key);
+    if (value) found_.push_back(value);
+    return value;
 }
 
 bool ContentReader::Has(std::string_view key) {
@@ -255,7 +271,9 @@ std::vector<SkyMaterial> ContentReader::SkyList(std::string_view key) {
 }
 
 ContentReader ContentReader::_nested(const nlohmann::json& object, std::string pointer) {
-    return ContentReader(object, *file_, std::move(pointer), errors_, node_, references_);
+    ContentReader nested(object, *file_, std::move(pointer), errors_, node_, references_);
+    nested.keysTrusted_ = keysTrusted_;
+    return nested;
 }
 
 void ContentReader::Object(std::string_view key, const std::function<void(ContentReader&)>& read) {
@@ -333,7 +351,7 @@ std::string ContentReader::_hint() const {
 }
 
 void ContentReader::Finish() {
-    if (!object_.is_object()) return;
+    if (!object_.is_object() || keysTrusted_) return;
     for (auto it = object_.begin(); it != object_.end(); ++it) {
         if (std::find(found_.begin(), found_.end(), &*it) != found_.end()) continue;
         const std::string hint = _hint();

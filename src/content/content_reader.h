@@ -6,6 +6,7 @@
 // asked for, so a misspelt field never passes silently.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -96,6 +97,11 @@ class ContentReader {
     /// `assign` once the whole scene or template is built; a path that leads nowhere is an error then.
     void NodeRef(std::string_view key, std::function<void(Node&)> assign);
 
+    /// The object's keys were checked when the content was loaded (a build for play): from now on
+    /// this reader and its nested ones keep no record of the keys asked for, and Finish() reports
+    /// nothing. Wrong values are still reported.
+    void TrustKeys() { keysTrusted_ = true; }
+
     /// Records `what` at `key` of this object (at the object itself when `key` is empty).
     void Error(std::string_view key, std::string what);
     /// Reports every key of the object that nobody asked for; the maker of the reader calls it last.
@@ -105,6 +111,8 @@ class ContentReader {
 
   private:
     const nlohmann::json* _find(std::string_view key, bool hint = true);
+    /// The value of `key` in the object, or null.
+    const nlohmann::json* _lookUp(std::string_view key) const;
     /// The keys asked for with a hint, each once, in the order first asked ("a, b").
     std::string _hint() const;
     void _wrongType(std::string_view key, const char* expected, const nlohmann::json& got);
@@ -123,6 +131,17 @@ class ContentReader {
     };
     std::vector<Asked> asked_;                  // every key asked for, in order, repeats included
     std::vector<const nlohmann::json*> found_;  // the values of the keys asked for that are present
+    bool keysTrusted_ = false;
+    // The members of a small object, looked through in place of its map: most are asked for more keys
+    // than they hold, and a length compare settles most keys without a string compare.
+    static constexpr size_t kFlatMembers = 16;
+    struct Member {
+        const std::string* key;
+        const nlohmann::json* value;
+    };
+    std::array<Member, kFlatMembers> members_;
+    size_t memberCount_ = 0;
+    bool flat_ = false;
 };
 
 }  // namespace plovane

@@ -16,6 +16,7 @@
 #include "content/course_checker.h"
 #include "content/course_reader.h"
 #include "content/course_walker.h"
+#include "content/stair_skin_source.h"
 #include "platform/scene/node.h"
 
 namespace plovane {
@@ -40,8 +41,13 @@ class CourseBuilder {
     /// The roots of the course: "SceneMap" with every piece, "KillZone" below it. `course` must have
     /// been read without errors; see CourseWalker for `stairSkins`.
     static std::vector<std::unique_ptr<Node>> Build(const Course& course,
-                                                    const std::vector<const Node*>& stairSkins = {}) {
-        return CourseWalker(course, stairSkins).Walk();
+                                                    std::shared_ptr<StairSkinSource> stairSkins = nullptr) {
+        return CourseWalker(course, std::move(stairSkins)).Walk();
+    }
+    /// The same with skin pieces that outlive every node built.
+    static std::vector<std::unique_ptr<Node>> Build(const Course& course,
+                                                    const std::vector<const Node*>& stairSkins) {
+        return Build(course, StairSkinSource::Borrowing(stairSkins));
     }
 };
 

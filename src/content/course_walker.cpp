@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/course_checker.h"
+#include "content/stair_skin_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/animator.h"
@@ -57,6 +58,18 @@ void CopyLook(const Node& from, Node& to) {
     }
 }
 
+/// The four steps of a decorative stair in the look of the skin's unit `piece` (none without one).
+void AddSteps(Node& look, const Node* piece) {
+    if (!piece) return;
+    for (int step = 0; step < 4; ++step) {
+        float h = 0.22f * float(step + 1);
+        Node* part = look.CreateChild("Step" + std::to_string(step));
+        part->SetLocalPosition({0, h / 2, -0.6f + 0.4f * float(step)});
+        part->SetLocalScale({0.7f, h, 0.4f});
+        CopyLook(*piece, *part);
+    }
+}
+
 /// A box drawn and, unless `collider` is None, colliding: node-local centre and size.
 void AddBox(Node& node, Vec3 centre, Vec3 size, Color color, Collider collider = Collider::None,
             MeshShape shape = MeshShape::Box) {
@@ -82,8 +95,8 @@ void Spin(Node& node, float degreesPerFrame) {
 
 }  // namespace
 
-CourseWalker::CourseWalker(const Course& course, const std::vector<const Node*>& stairSkins)
-    : course_(course), look_(course.look), stairSkins_(stairSkins), w_(course.width) {}
+CourseWalker::CourseWalker(const Course& course, std::shared_ptr<StairSkinSource> stairSkins)
+    : course_(course), look_(course.look), stairSkins_(std::move(stairSkins)), w_(course.width) {}
 
 CourseWalker::~CourseWalker() = default;
 
@@ -439,7 +452,7 @@ void CourseWalker::_rewardBox(Node& stage, float top) {
 
 /// Decorative stairs on both edges of the longer floors, one child per stair skin.
 void CourseWalker::_scenery() {
-    if (course_.sceneStairs == 0 || sceneryAt_.empty() || stairSkins_.empty()) return;
+    if (course_.sceneStairs == 0 || sceneryAt_.empty() || !stairSkins_ || stairSkins_->count() == 0) return;
     Node* scenery = map_->CreateChild("SceneStair");
     Node* groups[2] = {scenery->CreateChild("Left"), scenery->CreateChild("Right")};
     size_t count = std::min(sceneryAt_.size(), size_t(course_.sceneStairs));
@@ -451,16 +464,15 @@ void CourseWalker::_scenery() {
             Vec3 across = turn * Vec3{side == 0 ? -(w_ / 2 - 0.5f) : w_ / 2 - 0.5f, 0, 0};
             stair->SetLocalPosition(centre + across);
             stair->SetLocalEulerAngles({0, yawDegrees, 0});
-            for (size_t skin = 0; skin < stairSkins_.size(); ++skin) {
+            for (size_t skin = 0; skin < stairSkins_->count(); ++skin) {
                 Node* look = stair->CreateChild("Skin" + std::to_string(skin));
-                look->SetActive(skin == 0);
-                for (int step = 0; step < 4; ++step) {
-                    float h = 0.22f * float(step + 1);
-                    Node* piece = look->CreateChild("Step" + std::to_string(step));
-                    piece->SetLocalPosition({0, h / 2, -0.6f + 0.4f * float(step)});
-                    piece->SetLocalScale({0.7f, h, 0.4f});
-                    CopyLook(*stairSkins_[skin], *piece);
+                if (skin == 0) {
+                    AddSteps(*look, stairSkins_->PieceOrNull(skin));
+                    continue;
                 }
+                look->SetActive(false);
+                look->DeferBuild(
+                    [source = stairSkins_, skin](Node& n) { AddSteps(n, source->PieceOrNull(skin)); });
             }
         }
     }

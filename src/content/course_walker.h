@@ -15,6 +15,7 @@
 namespace plovane {
 
 class Node;
+class StairSkinSource;
 
 class CourseWalker {
   public:
@@ -22,10 +23,11 @@ class CourseWalker {
     static constexpr float kKillDepth = 6;    // the kill zone's top, units below the ground
     static constexpr float kStartLength = 4;  // ground behind the runner's start
 
-    /// `stairSkins` are the unit pieces of the stair skins in skin order: each decorative stair gets
-    /// one child per skin, its steps copies of that piece's solids scaled to the step (skin 0 shown).
-    /// Without stair skins the course has no decorative stairs. Both must outlive the walker.
-    CourseWalker(const Course& course, const std::vector<const Node*>& stairSkins);
+    /// `stairSkins` gives the unit pieces of the stair skins in skin order: each decorative stair gets
+    /// one child per skin, its steps copies of that piece's solids scaled to the step. Skin 0 is shown
+    /// and built at once; the others are built when first shown (Node::DeferBuild). Without stair
+    /// skins the course has no decorative stairs. `course` must outlive the walker.
+    CourseWalker(const Course& course, std::shared_ptr<StairSkinSource> stairSkins);
     ~CourseWalker();
 
     /// The roots of the course: "SceneMap" with every piece, "KillZone" below it.
@@ -53,7 +55,7 @@ class CourseWalker {
 
     const Course& course_;
     const CourseLook& look_;
-    const std::vector<const Node*>& stairSkins_;
+    std::shared_ptr<StairSkinSource> stairSkins_;
     const float w_;
     std::unique_ptr<Node> map_;
     Vec3 at_{};        // the run's centre line at ground level, where the next segment starts

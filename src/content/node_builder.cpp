@@ -42,28 +42,20 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
         return nullptr;
     }
     ContentReader r(json, file, pointer, errors_);
+    if (keysTrusted_) r.TrustKeys();
     std::string name = r.RequiredString("name");
+    const bool deferred = _deferrable(r);
     std::unique_ptr<Node> node;
     if (r.Has("template")) {
         std::string templateName = r.String("template");
-        if (!templateName.empty()) node = BuildTemplate(templateName, file, r.PointerOf("template"));
+        if (!templateName.empty())
+            node = deferred && defer_ ? _standIn(templateName, file, r.PointerOf("template"))
+                                      : BuildTemplate(templateName, file, r.PointerOf("template"));
     }
     if (!node) node = std::make_unique<Node>();
     if (origins_) (*origins_)[node.get()] = {file, pointer};
     node->SetName(name);
-    node->SetTag(r.String("tag", node->tag()));
-    node->SetLayer(r.Int("layer", node->layer(), 0, kLayerCount - 1));
-    node->SetActive(r.Bool("active", node->activeSelf()));
-    node->SetLocalPosition(r.Vec3("position", node->localPosition()));
-    if (r.Has("euler")) node->SetLocalEulerAngles(r.Vec3("euler", {}));
-    if (const nlohmann::json* scale = r.Raw("scale")) {
-        if (IsFloatNumber(*scale))
-            node->SetLocalScale(Vec3{1, 1, 1} * scale->get<float>());
-        else if (scale->is_array())
-            node->SetLocalScale(r.Vec3("scale", node->localScale()));
-        else
-            r.Error("scale", "expected [x, y, z] or a number, got " + scale->dump());
-    }
+    _readRootFields(*node, r);
     r.ForEach("components", [&](const nlohmann::json& fields, const std::string& at) {
         _readComponent(*node, fields, file, at);
     });
@@ -74,9 +66,99 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
     return node;
 }
 
+bool NodeBuilder::_deferrable(ContentReader& r) {
+    if (!r.Bool("deferred", false)) return false;
+    const char* fault = nullptr;
+    if (!r.Has("template"))
+        fault = "a node built when first shown needs a template";
+    else if (r.Bool("active", true))
+        fault = "a node built when first shown must start off (\"active\": false)";
+    else if (r.Has("components") || r.Has("children"))
+        fault = "a node built when first shown takes its components and children from its template";
+    if (fault) r.Error("deferred", fault);
+    return !fault;
+}
+
+void NodeBuilder::_readRootFields(Node& node, ContentReader& r) {
+    node.SetTag(r.String("tag", node.tag()));
+    node.SetLayer(r.Int("layer", node.layer(), 0, kLayerCount - 1));
+    node.SetActive(r.Bool("active", node.activeSelf()));
+    node.SetLocalPosition(r.Vec3("position", node.localPosition()));
+    if (r.Has("euler")) node.SetLocalEulerAngles(r.Vec3("euler", {}));
+    if (const nlohmann::json* scale = r.Raw("scale")) {
+        if (IsFloatNumber(*scale))
+            node.SetLocalScale(Vec3{1, 1, 1} * scale->get<float>());
+        else if (scale->is_array())
+            node.SetLocalScale(r.Vec3("scale", node.localScale()));
+        else
+            r.Error("scale", "expected [x, y, z] or a number, got " + scale->dump());
+    }
+}
+
+std::unique_ptr<Node> NodeBuilder::_standIn(const std::string& name, const std::string& file,
+                                            const std::string& pointer) {
+    const TemplateSource* source = templates_ ? templates_(name) : nullptr;
+    if (!source || !source->node) {
+        errors_.push_back({file, pointer, "unknown template '" + name + "'"});
+        return nullptr;
+    }
+    if (!source->rootFields) {
+        Node fields;
+        _templateRootFields(fields, name, 0);
+        source->rootFields =
+            TemplateSource::RootFields{fields.tag(),           fields.layer(),         fields.activeSelf(),
+                                       fields.localPosition(), fields.localRotation(), fields.localScale()};
+    }
+    const TemplateSource::RootFields& f = *source->rootFields;
+    auto node = std::make_unique<Node>();
+    node->SetTag(f.tag);
+    node->SetLayer(f.layer);
+    node->SetActive(f.active);
+    node->SetLocalPosition(f.position);
+    node->SetLocalRotation(f.rotation);
+    node->SetLocalScale(f.scale);
+    defer_(*node, name);
+    return node;
+}
+
+void NodeBuilder::_templateRootFields(Node& node, const std::string& name, int depth) {
+    // The template was checked on its own at start; what it says wrongly is reported there, not here.
+    constexpr int kDeepest = 16;  // deeper only in a template made from itself, which the check reports
+    const TemplateSource* source = templates_ && depth < kDeepest ? templates_(name) : nullptr;
+    if (!source || !source->node || !source->node->is_object()) return;
+    std::vector<ContentError> ignored;
+    ContentReader r(*source->node, source->file, "", ignored);
+    r.TrustKeys();
+    if (r.Has("template")) _templateRootFields(node, r.String("template"), depth + 1);
+    _readRootFields(node, r);
+}
+
+void NodeBuilder::FillFromTemplate(Node& node, const std::string& name) {
+    const TemplateSource* source = templates_ ? templates_(name) : nullptr;
+    if (!source || !source->node || !source->node->is_object()) {
+        errors_.push_back(
+            {name, "/", "unknown template '" + name + "' for '" + node.PathForMessages() + "'"});
+        return;
+    }
+    if (std::find(openTemplates_.begin(), openTemplates_.end(), name) != openTemplates_.end()) return;
+    openTemplates_.push_back(name);
+    const std::string& file = source->file;
+    ContentReader r(*source->node, file, "", errors_);
+    r.TrustKeys();  // only its components and children are read here
+    if (r.Has("template")) FillFromTemplate(node, r.String("template"));
+    r.ForEach("components", [&](const nlohmann::json& fields, const std::string& at) {
+        _readComponent(node, fields, file, at);
+    });
+    r.ForEach("children", [&](const nlohmann::json& child, const std::string& at) {
+        if (auto built = BuildNode(child, file, at)) node._adoptChild(std::move(built));
+    });
+    openTemplates_.pop_back();
+}
+
 void NodeBuilder::_readComponent(Node& node, const nlohmann::json& fields, const std::string& file,
                                  const std::string& pointer) {
     ContentReader r(fields, file, pointer, errors_, &node, &references_);
+    if (keysTrusted_) r.TrustKeys();
     if (!fields.is_object()) {
         r.Error("", "expected a component object, got " + fields.dump());
         return;

@@ -3,17 +3,24 @@
 // node's own keys override the template's root, its components and children come after the
 // template's). Node references between components are resolved once the whole scene or template is
 // built. Every problem is collected as a ContentError; building goes on past it.
+// A node object with "deferred": true (a template instance that starts off and adds no components or
+// children of its own, such as a skin) is built, once deferral is on, as a stand-in with the
+// template root's name, tag, layer and placement and its own keys over them; the template's components
+// and children come when the node is first turned on (Node::DeferBuild). Node references from outside
+// cannot lead into it. Without deferral (the start-up check) it is built at once like any instance.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "content/content_error.h"
 #include "content/content_reader.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 
@@ -26,6 +33,17 @@ class NodeBuilder {
     struct TemplateSource {
         const nlohmann::json* node = nullptr;
         std::string file;
+        /// What a stand-in of the template starts from (its root's fields over those of the templates
+        /// it is made from), read at the first stand-in.
+        struct RootFields {
+            std::string tag;
+            int layer = 0;
+            bool active = true;
+            Vec3 position{};
+            Quat rotation{};
+            Vec3 scale{1, 1, 1};
+        };
+        mutable std::optional<RootFields> rootFields;
     };
     /// The template called `name`, or null when there is none.
     using TemplateLookup = std::function<const TemplateSource*(const std::string& name)>;
@@ -35,7 +53,16 @@ class NodeBuilder {
         std::string pointer;
     };
 
+    /// Gives the stand-in of a deferred node the build that fills it from the template `name` later.
+    using DeferFunction = std::function<void(Node& standIn, const std::string& name)>;
+
     NodeBuilder(const ComponentReaders& readers, TemplateLookup templates, std::vector<ContentError>& errors);
+
+    /// Builds nodes marked "deferred" as stand-ins from now on, handing each to `defer` (null: at once).
+    void DeferTemplatesTo(DeferFunction defer) { defer_ = std::move(defer); }
+    /// The content was checked when it was loaded: unknown keys are no longer looked for (see
+    /// ContentReader::TrustKeys).
+    void TrustKeys() { keysTrusted_ = true; }
 
     /// Records from now on where every built node was described (null: stop recording).
     void RecordOriginsIn(std::unordered_map<const Node*, Origin>* origins) { origins_ = origins; }
@@ -48,10 +75,23 @@ class NodeBuilder {
     /// is no such template or it contains itself.
     std::unique_ptr<Node> BuildTemplate(const std::string& name, const std::string& file,
                                         const std::string& pointer);
+    /// Adds the components and children of the template `name` (its inner template's first) to `node`,
+    /// the stand-in of a deferred node. The template is not checked again here: the start-up check
+    /// built it on its own.
+    void FillFromTemplate(Node& node, const std::string& name);
     /// Resolves the node references of everything built so far; call once the trees are complete.
     void ResolveReferences();
 
   private:
+    /// True when the node object read by `r` asks to be deferred and may be; a fault is reported.
+    bool _deferrable(ContentReader& r);
+    /// Tag, layer, active flag and placement from `r` over what `node` has.
+    void _readRootFields(Node& node, ContentReader& r);
+    /// A stand-in for an instance of the template `name`, with the template root's fields.
+    std::unique_ptr<Node> _standIn(const std::string& name, const std::string& file,
+                                   const std::string& pointer);
+    /// The root fields of template `name` and of the templates it is made from, innermost first.
+    void _templateRootFields(Node& node, const std::string& name, int depth);
     void _readComponent(Node& node, const nlohmann::json& fields, const std::string& file,
                         const std::string& pointer);
 
@@ -61,6 +101,8 @@ class NodeBuilder {
     std::vector<NodeReference> references_;
     std::vector<std::string> openTemplates_;  // templates being built, outermost first
     std::unordered_map<const Node*, Origin>* origins_ = nullptr;
+    DeferFunction defer_;
+    bool keysTrusted_ = false;
 };
 
 }  // namespace plovane

@@ -333,6 +333,7 @@ void SkinController::InitHomeRole() {
     if (!player) return;
     Node* model = player->node().FindOrNull("Model");
     Node* role = model ? model->GetChildOrNull(r) : nullptr;
+    if (role) role->EnsureBuilt();  // it may be shown only later
     player->playerModel = Handle<Node>(role);
     player->anim = Handle<Animator>(role ? role->GetComponent<Animator>() : nullptr);
     if (Node* knapsack = player->playerKnapsack.Resolve()) knapsack->SetParent(&player->node(), true);

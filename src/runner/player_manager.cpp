@@ -73,7 +73,10 @@ void PlayerManager::OnStart() {
     _mainCamera = node().FindOrNull("MainCamera");
     _victoryPos = node().FindOrNull("VictoryPos");
     _defaultPos = node().FindOrNull("DefaultPos");
-    if (Node* model = playerModel.Resolve()) anim = model->GetComponent<Animator>();
+    if (Node* model = playerModel.Resolve()) {
+        model->EnsureBuilt();  // a role model is built when first shown, which may come later
+        anim = model->GetComponent<Animator>();
+    }
     _victoryEffects = node().FindOrNull("VictoryEffects");
 }
 
@@ -124,7 +127,11 @@ bool PlayerManager::IsPointerOverUi() {
 
 void PlayerManager::OnFrame() {
     GameManager* game = Game();
-    if (game && game->gamePlay && curStairNum > 0 && !IsPointerOverUi()) UpdateInput();
+    if (!game || !game->gamePlay || curStairNum <= 0) return;
+    // Input matters only while the finger is down or just lifted, so the pointer is held against the
+    // UI (a walk of every canvas) only then.
+    const Input& input = Input::Get();
+    if ((input.held() || input.releasedThisFrame()) && !IsPointerOverUi()) UpdateInput();
 }
 
 void PlayerManager::UpdateInput() {

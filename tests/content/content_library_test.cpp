@@ -78,6 +78,8 @@ const BrokenCase kBrokenCases[] = {
     {"missing_file_scenes.json", "scenes.json", "/scenes/1/file", "cannot read"},
     {"bad_course.json", "courses/Map0.json", "/course/segments/1/flor",
      "unknown segment 'flor' (known: floor"},
+    {"deferred_without_template.json", "templates/Stair.json", "/children/1/deferred",
+     "a node built when first shown needs a template"},
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* out) {
@@ -205,6 +207,34 @@ TEST(ContentLibrary, BuildsTheScenesInOrderWithIncludesTemplatesAndReferences) {
     EXPECT_NE(error.find("no scene 'Map7'"), std::string::npos);
 }
 
+TEST(ContentLibrary, AMapFileReadAgainForABuildMustBeTheFileThatWasChecked) {
+    // A map's own file is let go between its builds and read again when next needed.
+    for (bool cached : {false, true}) {
+        FixtureContent content;
+        ContentLoadOptions options;
+        const ContentRequirements required = FixtureRequirements();
+        options.requirements = &required;
+        if (cached) {
+            options.checkCacheFile = content.dir / "content-check";
+            std::string first;
+            ASSERT_NE(ContentLibrary::Load(content.dir, &first, options), nullptr) << first;
+        }
+        std::string error;
+        auto library = ContentLibrary::Load(content.dir, &error, options);
+        ASSERT_NE(library, nullptr) << error;
+        for (const char* name : {"Map0", "Map1", "Map0", "Map1"}) {
+            Scene scene(name, 0);
+            EXPECT_TRUE(library->BuildScene(name, scene, &error)) << name << ": " << error;
+        }
+        std::ofstream(content.dir / "courses/Map0.json", std::ios::app) << " ";
+        Scene scene("Map0", 0);
+        EXPECT_FALSE(library->BuildScene("Map0", scene, &error));
+        const std::string expected =
+            (content.dir / "courses/Map0.json").string() + ": /: changed since the program started";
+        EXPECT_NE(error.find(expected), std::string::npos) << (cached ? "cached: " : "") << error;
+    }
+}
+
 TEST(ContentLibrary, RegistersTheScenesUnderTheirBuildIndices) {
     FixtureContent content;
     std::string error;
@@ -244,6 +274,81 @@ TEST(ContentLibrary, ATemplateInstantiatesUnderAParentWithItsComponents) {
     EXPECT_EQ(first->GetComponent<MeshRenderer>()->color(),
               (Color{0xf2 / 255.0f, 0xb5 / 255.0f, 0x44 / 255.0f, 1}));
     EXPECT_FALSE(first->FindOrNull("Skin1")->activeInHierarchy());
+}
+
+/// Writes `text` to `relative` under `dir`.
+void WriteFile(const fs::path& dir, const std::string& relative, const std::string& text) {
+    std::ofstream(dir / relative) << text;
+}
+
+TEST(ContentLibrary, ANodeMarkedDeferredIsBuiltFromItsTemplateWhenFirstTurnedOn) {
+    FixtureContent content;
+    WriteFile(content.dir, "templates/Look.json", R"({"name": "Look", "tag": "Skin", "layer": 3,
+        "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "color": "#ff0000"}],
+        "children": [{"name": "Part", "components": [{"type": "MeshRenderer"}]}]})");
+    WriteFile(content.dir, "templates/Holder.json", R"({"name": "Holder", "children": [
+        {"name": "Shown", "template": "Look", "active": false, "deferred": true, "scale": 2}]})");
+    std::string error;
+    auto library = content.Load(&error);
+    ASSERT_NE(library, nullptr) << error;
+
+    test::EngineFixture f;
+    f.engine.scenes().SetSource(library.get());
+    Node* holder = f.engine.scenes().InstantiateTemplate("Holder", f.root);
+    ASSERT_NE(holder, nullptr);
+    Node* shown = holder->FindOrNull("Shown");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->buildDeferred());
+    EXPECT_EQ(shown->childCount(), 0);
+    EXPECT_TRUE(shown->components().empty());
+    EXPECT_EQ(shown->tag(), "Skin") << "the stand-in has the template root's fields";
+    EXPECT_EQ(shown->layer(), 3);
+    EXPECT_EQ(shown->localPosition(), (Vec3{0, 1, 0}));
+    EXPECT_EQ(shown->localScale(), (Vec3{2, 2, 2})) << "its own keys over them";
+
+    shown->SetActive(true);
+    auto* mesh = shown->GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->isCreated()) << "what it was built with wakes as it turns on";
+    EXPECT_EQ(mesh->color(), (Color{1, 0, 0, 1}));
+    Node* part = shown->FindOrNull("Part");
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->GetComponent<MeshRenderer>()->isCreated());
+    EXPECT_EQ(shown->name(), "Shown");
+
+    // A stand-in that outlives its library stays as it is.
+    Node* orphan = f.engine.scenes().InstantiateTemplate("Holder", f.root)->FindOrNull("Shown");
+    f.engine.scenes().SetSource(nullptr);
+    library.reset();
+    orphan->SetActive(true);
+    EXPECT_TRUE(orphan->components().empty());
+}
+
+TEST(ContentLibrary, ADeferredNodeMustStartOffAndAddNothingOfItsOwn) {
+    const struct {
+        const char* node;
+        const char* what;
+    } cases[] = {
+        {R"({"name": "Shown", "template": "Look", "deferred": true})", "must start off (\"active\": false)"},
+        {R"({"name": "Shown", "template": "Look", "active": true, "deferred": true})", "must start off"},
+        {R"({"name": "Shown", "template": "Look", "active": false, "deferred": true, "children": [{"name": "X"}]})",
+         "takes its components and children from its template"},
+        {R"({"name": "Shown", "template": "Look", "active": false, "deferred": true,
+             "components": [{"type": "MeshRenderer"}]})",
+         "takes its components and children from its template"},
+    };
+    for (const auto& c : cases) {
+        FixtureContent content;
+        WriteFile(content.dir, "templates/Look.json", R"({"name": "Look"})");
+        WriteFile(content.dir, "templates/Holder.json",
+                  std::string(R"({"name": "Holder", "children": [)") + c.node + "]}");
+        std::string error;
+        EXPECT_EQ(content.Load(&error), nullptr) << c.node;
+        std::string expected = (content.dir / "templates/Holder.json").string() +
+                               ": /children/0/deferred: a node built when first shown ";
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+    }
 }
 
 }  // namespace

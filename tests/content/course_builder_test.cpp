@@ -309,6 +309,9 @@ TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkinBuiltFromItsPiece) 
                 EXPECT_EQ(look->name(), "Skin" + std::to_string(skin));
                 EXPECT_EQ(look->activeSelf(), skin == 0)
                     << "skin 0 shows until the level controller re-skins";
+                EXPECT_EQ(look->buildDeferred(), skin != 0) << "a skin not shown is built when first shown";
+                EXPECT_EQ(look->childCount(), skin == 0 ? 4 : 0);
+                look->SetActive(true);
                 ASSERT_EQ(look->childCount(), 4) << "four steps";
                 float lastHeight = 0;
                 for (auto& step : look->children()) {

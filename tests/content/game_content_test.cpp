@@ -229,6 +229,8 @@ TEST(GameContent, ThePoolTemplatesCarryWhatThePoolAndTheBuildStepUse) {
         std::vector<Color> seen;
         for (auto& skin : skinned->children()) {
             EXPECT_FALSE(skin->activeSelf()) << "the pool shows the skin";
+            EXPECT_TRUE(skin->buildDeferred()) << "a piece builds only the skins it shows";
+            skin->SetActive(true);
             Color color = skin->GetComponent<MeshRenderer>()->color();
             for (Color other : seen) EXPECT_FALSE(color == other) << skin->name() << ": a colour of its own";
             seen.push_back(color);

@@ -27,10 +27,22 @@ bool Node::activeInHierarchy() const {
 }
 
 void Node::SetActive(bool active) {
+    if (active && deferredBuild_) EnsureBuilt();
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
     _propagateActive(was);
+}
+
+void Node::DeferBuild(std::function<void(Node&)> build) {
+    deferredBuild_ = build ? std::make_unique<std::function<void(Node&)>>(std::move(build)) : nullptr;
+}
+
+void Node::EnsureBuilt() {
+    if (!deferredBuild_) return;
+    // Taken first: a build that looks at its node sees it built, and a second call does nothing.
+    std::unique_ptr<std::function<void(Node&)>> build = std::move(deferredBuild_);
+    (*build)(*this);
 }
 
 void Node::_propagateActive(bool wasActive) {

@@ -3,6 +3,7 @@
 // the frame (Engine), so a node stays readable for the rest of the frame in which it was destroyed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,8 +40,19 @@ class Node : public Object {
     bool activeSelf() const { return activeSelf_; }
     /// Active itself and every ancestor active (and not destroyed with its scene).
     bool activeInHierarchy() const;
-    /// Components see enable/disable calls as the node's active-in-hierarchy state changes.
+    /// Components see enable/disable calls as the node's active-in-hierarchy state changes. Turning a
+    /// node on runs its deferred build first, if it still has one.
     void SetActive(bool active);
+
+    // --- built on first need ---
+    /// Leaves this node's components and children to `build`, which runs once: just before the node is
+    /// first turned on (SetActive(true)), or at EnsureBuilt(). Until then the node stands in for what
+    /// it will hold with its name, tag, layer and placement; it should be off, so that nothing of it is
+    /// drawn or awoken before it is built. A skin that may never be chosen costs one node, not its tree.
+    void DeferBuild(std::function<void(Node&)> build);
+    bool buildDeferred() const { return deferredBuild_ != nullptr; }
+    /// Runs the deferred build now, if there is one (before looking into a node that may be off).
+    void EnsureBuilt();
 
     // --- hierarchy ---
     Node* parent() const { return parent_; }
@@ -164,6 +176,7 @@ class Node : public Object {
     uint32_t transformVersion_ = 0;
     NodeWatcher* watcher_ = nullptr;
     int watchedInSubtree_ = 0;  // nodes with a watcher here and below
+    std::unique_ptr<std::function<void(Node&)>> deferredBuild_;
 };
 
 }  // namespace plovane

@@ -99,6 +99,55 @@ TEST(Node, SiblingIndexOrdersChildren) {
     EXPECT_EQ(second->GetSiblingIndex(), 1);
 }
 
+/// Counts its lifecycle calls.
+struct Counted : Component {
+    int created = 0, enabled = 0;
+    void OnCreate() override { ++created; }
+    void OnEnable() override { ++enabled; }
+};
+
+TEST(Node, ADeferredBuildRunsOnceJustBeforeTheNodeIsFirstTurnedOn) {
+    EngineFixture f;
+    Node* skin = f.root->CreateChild("Skin");
+    skin->SetActive(false);
+    int builds = 0;
+    Counted* counted = nullptr;
+    skin->DeferBuild([&](Node& n) {
+        ++builds;
+        EXPECT_FALSE(n.activeSelf()) << "built while still off";
+        counted = n.AddComponent<Counted>();
+        n.CreateChild("Part");
+    });
+    EXPECT_TRUE(skin->buildDeferred());
+    f.root->SetActive(false);
+    f.root->SetActive(true);
+    EXPECT_EQ(builds, 0) << "an ancestor turned on leaves a node that is off alone";
+    skin->SetActive(true);
+    EXPECT_EQ(builds, 1);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->created, 1) << "what the build added wakes as the node turns on";
+    EXPECT_EQ(counted->enabled, 1);
+    EXPECT_NE(skin->FindOrNull("Part"), nullptr);
+    skin->SetActive(false);
+    skin->SetActive(true);
+    EXPECT_EQ(builds, 1) << "built once";
+    EXPECT_FALSE(skin->buildDeferred());
+}
+
+TEST(Node, EnsureBuiltBuildsANodeThatStaysOff) {
+    EngineFixture f;
+    Node* skin = f.root->CreateChild("Skin");
+    skin->SetActive(false);
+    Counted* counted = nullptr;
+    skin->DeferBuild([&](Node& n) { counted = n.AddComponent<Counted>(); });
+    skin->EnsureBuilt();
+    ASSERT_NE(counted, nullptr);
+    EXPECT_FALSE(skin->activeSelf());
+    EXPECT_EQ(counted->created, 0) << "nothing of a node that is off wakes";
+    skin->EnsureBuilt();
+    EXPECT_EQ(skin->components().size(), 1u);
+}
+
 TEST(Quat, EulerAnglesRoundTripInDegrees) {
     for (Vec3 e : {Vec3{0, 0, 0}, Vec3{30, 45, 60}, Vec3{0, 270, 0}, Vec3{350, 10, 5}}) {
         Vec3 back = Quat::Euler(e).EulerAngles();
