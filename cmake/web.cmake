@@ -22,8 +22,9 @@ endif()
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/web_compat")
 include_directories(SYSTEM "${DEPS}/include" "${DEPS}/include/SDL2" "${DEPS}/include/bullet")
 
-# Native-only sources and the browser's replacements for them.
-set(NATIVE_ONLY "/(http_client|sandbox_events|svg_picture|main)\\.cpp$")
+# Native-only sources and the browser's replacements for them (the page links the front end in; it has
+# no window module to open).
+set(NATIVE_ONLY "/(http_client|sandbox_events|svg_picture|main|window_module|window_module_entry)\\.cpp$")
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/sandbox/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "${NATIVE_ONLY}")

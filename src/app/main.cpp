@@ -4,7 +4,7 @@
 
 #include "app/game_runner.h"
 #include "app/options.h"
-#include "app/window_app.h"
+#include "app/window_module.h"
 
 int main(int argc, char** argv) {
     using namespace plovane;
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         std::printf("plovane %s\n", PLOVANE_VERSION);
         return ExitStatus::kDone;
     }
-    if (!options.headless) return RunWindowApp(options);
+    if (!options.headless) return RunWindowModule(WindowModulePath(), options);
     GameRunner runner(options);
     if (auto status = runner.Start()) return *status;
     return runner.RunHeadless();

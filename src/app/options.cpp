@@ -156,7 +156,8 @@ std::string UsageText() {
         "  --help                      show this text\n"
         "  --version                   show the version\n"
         "An option's value may also follow an equals sign: --levels=3.\n"
-        "Exit status: 0 done, 2 usage or a bad settings file, 3 content error,\n"
+        "Exit status: 0 done, 1 the window could not be opened (or its module loaded),\n"
+        "2 usage or a bad settings file, 3 content error,\n"
         "4 save store unusable or the data dir in use by another Plovane.\n";
     // clang-format on
 }

@@ -12,6 +12,7 @@ namespace plovane {
 /// The program's exit statuses.
 struct ExitStatus {
     static constexpr int kDone = 0;
+    static constexpr int kWindowFailed = 1;  // the window, its GLES 3 context or its module
     static constexpr int kUsage = 2;
     static constexpr int kContentError = 3;
     static constexpr int kSaveStoreUnusable = 4;

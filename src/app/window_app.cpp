@@ -367,7 +367,7 @@ int RunWindowApp(const Options& options) {
             [[fallthrough]];
         case WindowOpenResult::Failed:
             std::fprintf(stderr, "plovane: cannot open the window: %s\n", error.c_str());
-            return 1;
+            return ExitStatus::kWindowFailed;
     }
     // Sound and rumble, made before the game and gone after it; they hook into the game's engine once
     // it is started. A screenshot runs faster than real time: it gets neither.

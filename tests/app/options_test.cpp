@@ -125,8 +125,8 @@ TEST(Options, UsageTextNamesEveryOptionAndTheExitStatuses) {
          {"--headless", "--realtime", "--autoplay", "--levels N", "--seconds T", "--seed N", "--data-dir DIR",
           "--settings FILE", "--content DIR", "--events", "--screenshot FILE --at T", "--help", "--version"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
-    for (const char* status : {"0 done", "2 usage or a bad settings file", "3 content error",
-                               "4 save store unusable or the data dir in use"})
+    for (const char* status : {"0 done", "1 the window could not be opened", "2 usage or a bad settings file",
+                               "3 content error", "4 save store unusable or the data dir in use"})
         EXPECT_NE(text.find(status), std::string::npos) << status;
     // Every option the text shows is one the parser takes.
     for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--realtime", "--autoplay",

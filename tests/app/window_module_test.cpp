@@ -1,0 +1,95 @@
+// The window module: the program opens it next to itself in window mode and plays through it; a module
+// it cannot open, or one without the entry, is an error naming the file.
+#include "app/window_module.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "support/run_program.h"
+
+namespace plovane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Refused {
+    int status = -1;
+    std::string err;
+};
+Refused RunCapturingStderr(const fs::path& module) {
+    testing::internal::CaptureStderr();
+    Refused refused;
+    refused.status = RunWindowModule(module, Options{});
+    refused.err = testing::internal::GetCapturedStderr();
+    return refused;
+}
+
+TEST(WindowModule, AModuleThatIsMissingOrNoLibraryIsReportedWithItsPathAndTheWindowsStatus) {
+    const fs::path dir = test::MakeTempDir("module");
+    std::ofstream(dir / "text.so") << "not a library\n";
+    for (const fs::path& module : {dir / "missing.so", dir / "text.so"}) {
+        const Refused refused = RunCapturingStderr(module);
+        EXPECT_EQ(refused.status, ExitStatus::kWindowFailed) << module;
+        const std::string prefix = "plovane: cannot load the window module " + module.string() + ": ";
+        EXPECT_EQ(refused.err.rfind(prefix, 0), 0u) << refused.err;
+        EXPECT_GT(refused.err.size(), prefix.size() + 1) << "the loader's reason follows";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(WindowModule, ALibraryWithoutTheEntryIsReportedAndNotRun) {
+    Dl_info info{};  // any library this process has loaded; none of them has the entry
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&sqlite3_libversion), &info), 0);
+    const Refused refused = RunCapturingStderr(info.dli_fname);
+    EXPECT_EQ(refused.status, ExitStatus::kWindowFailed);
+    EXPECT_NE(refused.err.find(std::string("the window module ") + info.dli_fname + " has no entry " +
+                               kWindowModuleEntry),
+              std::string::npos)
+        << refused.err;
+}
+
+TEST(WindowModule, TheProgramWithoutItsModuleSaysWhichFileItLookedFor) {
+    const fs::path dir = test::MakeTempDir("lone");
+    fs::copy_file(PLOVANE_BINARY, dir / "plovane");
+    const fs::path data = dir / "data";
+    const std::string command = (dir / "plovane").string() + " --seconds 1 --data-dir " + data.string() +
+                                " 2>" + (dir / "err").string();
+    const int status = std::system(command.c_str());
+    std::ifstream errFile(dir / "err");
+    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ExitStatus::kWindowFailed) << status;
+    EXPECT_NE(err.find("cannot load the window module " + (dir / "plovane_window.so").string()),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(data)) << "nothing of the game starts";
+    fs::remove_all(dir);
+}
+
+TEST(WindowModule, TheProgramDrawsItsFramesThroughTheModule) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const fs::path dir = test::MakeTempDir("moduleshot");
+    auto run = test::RunProgram({"--screenshot", (dir / "shot.png").string(), "--at", "1", "--seed", "1",
+                                 "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    int w = 0, h = 0, n = 0;
+    uint8_t* png = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(png, nullptr);
+    std::set<uint32_t> colours;
+    for (int i = 0; i < w * h; ++i)
+        colours.insert(uint32_t(png[3 * i]) << 16 | uint32_t(png[3 * i + 1]) << 8 | png[3 * i + 2]);
+    stbi_image_free(png);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_GT(colours.size(), 16u) << "the loading screen's art, not a cleared frame";
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace plovane
