@@ -124,7 +124,11 @@ bool PlayerManager::IsPointerOverUi() {
 
 void PlayerManager::OnFrame() {
     GameManager* game = Game();
-    if (game && game->gamePlay && curStairNum > 0 && !IsPointerOverUi()) UpdateInput();
+    if (!game || !game->gamePlay || curStairNum <= 0) return;
+    // UpdateInput acts only on a held or just released pointer, so the UI hit test (a walk of every
+    // canvas) is asked only then.
+    const Input& input = Input::Get();
+    if ((input.held() || input.releasedThisFrame()) && !IsPointerOverUi()) UpdateInput();
 }
 
 void PlayerManager::UpdateInput() {
