@@ -143,8 +143,8 @@ void Deliver(ObjectId selfId, ObjectId otherId, bool trigger) {
 }  // namespace
 
 // The simulated objects of one node: a body (the node's solid colliders as one compound) and the
-// colliders that stand on their own (every collider when there is no body; triggers always). The entry
-// watches its node itself, so a move reaches it with no lookup.
+// colliders that stand on their own (every collider when there is no body; triggers always). While it
+// has something in the world the entry watches its node itself, so a move reaches it with no lookup.
 struct PhysicsEntry final : NodeWatcher {
     struct Loose {
         std::unique_ptr<btBoxShape> shape;
@@ -188,6 +188,8 @@ struct PhysicsEntry final : NodeWatcher {
     // never sees it: a carried piece costs one moved object per step, not two.
     bool bodyInWorld = false;
 
+    /// Parked, or neither its body nor a loose object in the world.
+    bool outOfWorld() const { return parked || (!bodyInWorld && loose.empty()); }
     void OnWatchedNodeChanged(const Node& node) override;
 };
 
@@ -268,6 +270,18 @@ struct PhysicsWorld::Impl {
             movers.insert(at, &e);
         else
             movers.erase(at);
+    }
+
+    // Only an entry with something in the world watches its node. One out of the world can join only
+    // through a change of its node's physics components (enabled, disabled, edited: _nodeChanged), and
+    // joining places its objects from the node as it is then, so a carried piece (a body that meets
+    // nothing) costs its carrier's moves nothing.
+    void UpdateWatch(PhysicsEntry& e, Node& node) {
+        const bool watch = !e.outOfWorld() || e.dirty;
+        if (watch && node._watcher() != &e)
+            node._setWatcher(&e);
+        else if (!watch && node._watcher() == &e)
+            node._setWatcher(nullptr);
     }
 
     // The entry is dropped at the end of the next sync; its node (if still there) is watched no more.
@@ -487,8 +501,7 @@ struct PhysicsWorld::Impl {
 void PhysicsEntry::OnWatchedNodeChanged(const Node&) {
     // With nothing in the world (parked, or a body that meets nothing), a move or a new layer matters
     // only once it joins, and joining rebuilds or re-places it from the node.
-    const bool inWorld = !parked && (bodyInWorld || !loose.empty());
-    if (inWorld || dirty) world->Enqueue(*this);
+    if (!outOfWorld() || dirty) world->Enqueue(*this);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
@@ -588,10 +601,12 @@ void PhysicsWorld::_sync() {
             keep = impl_->Build(e, *node);
         else if (keep && !e.parked && node->transformVersion() != e.syncedVersion)
             impl_->Teleport(e, *node);
-        if (!keep)
+        if (!keep) {
             impl_->Remove(e);
-        else
+        } else {
             impl_->UpdateMover(e);
+            impl_->UpdateWatch(e, *node);
+        }
     }
     syncing.clear();
     if (!impl_->anyRemoved) return;

@@ -1,6 +1,7 @@
 #include "platform/scene/component.h"
 
 #include "platform/scene/engine.h"
+#include "platform/scene/engine_access.h"
 #include "platform/scene/node.h"
 
 namespace plovane {
@@ -15,6 +16,7 @@ void Component::SetEnabled(bool enabled) {
     if (!created_ || destroyed_ || !node_->activeInHierarchy()) return;
     if (enabled) {
         enabledCalled_ = true;
+        if (Engine::HasCurrent()) EngineAccess::NoteEnableDelivered(Engine::Current());
         OnEnable();
     } else if (enabledCalled_) {
         enabledCalled_ = false;

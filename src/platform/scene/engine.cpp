@@ -118,6 +118,7 @@ void Engine::_register(const Handle<Component>& h) {
     if (c.runsOnFrame_) framePass_.push_back(h);
     if (c.runsOnPhysicsStep_) stepPass_.push_back(h);
     toStart_.push_back(h);
+    startsMayBeDue_ = true;
 }
 
 void Engine::Frame(float realSeconds) {
@@ -163,7 +164,8 @@ void Engine::Frame(float realSeconds) {
 }
 
 void Engine::_runPendingStarts() {
-    if (toStart_.empty()) return;
+    if (toStart_.empty() || !startsMayBeDue_) return;
+    startsMayBeDue_ = false;
     // Both lists keep their capacity: a component that stays disabled (a backpack piece's collider)
     // waits here every frame without an allocation.
     ScratchList scratch(*this);
@@ -190,6 +192,7 @@ void Engine::_awakenComponent(Component& c) {
     }
     if (c.enabled() && !c.enabledCalled_ && c.node().activeInHierarchy()) {
         c.enabledCalled_ = true;
+        startsMayBeDue_ = true;
         c.OnEnable();
     }
 }
@@ -212,6 +215,7 @@ void Engine::_awaken(Node* const* roots, size_t count) {
         if (Component* c = h.Resolve();
             c && c->enabled() && !c->enabledCalled_ && c->node().activeInHierarchy()) {
             c->enabledCalled_ = true;
+            startsMayBeDue_ = true;
             c->OnEnable();
         }
 }

@@ -109,6 +109,7 @@ class Engine {
     void* _stateOrNull(std::type_index type) const;
     void* _addState(std::type_index type, void* state, void (*destroy)(void*));
     void _runPendingStarts();
+    void _noteEnableDelivered() { startsMayBeDue_ = true; }
     /// Files a newly created component in the passes it has work in.
     void _register(const Handle<Component>& component);
     template <class Fn>
@@ -145,6 +146,9 @@ class Engine {
     std::vector<Handle<Component>> framePass_;
     std::vector<Handle<Component>> stepPass_;
     std::vector<Handle<Component>> toStart_;  // created, first enable still to come
+    // A component was filed or had an enable delivered since toStart_ was last looked through: only
+    // then can one of its waiting components start (a carried piece's collider waits for good).
+    bool startsMayBeDue_ = false;
     std::vector<Handle<Node>> destroyNodes_;
     std::vector<Handle<Component>> destroyComponents_;
     float physicsAccumulator_ = 0;  // scaled seconds not yet stepped

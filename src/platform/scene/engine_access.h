@@ -22,6 +22,8 @@ class EngineAccess {
     /// Runs every teardown callback of the subtree (scene unload).
     static void TearDown(Engine& engine, Node& root) { engine._tearDown(root); }
     static RoutineFramePool& RoutineFrames(Engine& engine) { return engine.frames_; }
+    /// A component's OnEnable ran: its start may be due.
+    static void NoteEnableDelivered(Engine& engine) { engine._noteEnableDelivered(); }
 
     /// Sets the node a component belongs to (when it is attached).
     static void Attach(Component& component, Node* node) { component.node_ = node; }

@@ -520,6 +520,77 @@ TEST_F(PhysicsWorldTest, ABodyThatMetNothingJoinsWhereItWasCarriedAndOnTheLayerI
     EXPECT_LT(piece->position().y, -1) << "on layer 7, which passes through the floor";
 }
 
+// A piece with nothing in the world rides on a carrier that the simulation moves every step and code
+// moves far; then it joins the world in one of the ways a node can and falls as a dynamic body.
+struct JoinCase {
+    const char* way;
+    std::function<void(Node& piece)> leave;  // from a dynamic body with a solid box to out of the world
+    std::function<void(Node& piece)> join;   // ... and back to a dynamic body with a solid box
+};
+struct PhysicsJoinTest : ::testing::TestWithParam<JoinCase>, PhysicsScene {};
+
+TEST_P(PhysicsJoinTest, APieceOutOfTheWorldIsNotWatchedAndJoinsWhereItsNodeIsThen) {
+    Node* carrier = Body("Carrier", {0, 0, 0}, RigidBodyDef{.useGravity = false});
+    carrier->GetComponent<RigidBody>()->SetVelocity({0, 0, 6});
+    Node* piece = carrier->CreateChild("Piece");
+    piece->SetLocalPosition({0, 3, 0});
+    piece->AddComponent<RigidBody>(RigidBodyDef{.useGravity = false});
+    piece->AddComponent<BoxCollider>(BoxColliderDef{.size = {0.5f, 0.5f, 0.5f}});
+    Steps(2);
+    GetParam().leave(*piece);
+    Steps(2);
+    EXPECT_EQ(piece->_watcher(), nullptr) << GetParam().way;
+    Steps(50);
+    carrier->SetPosition(carrier->position() + Vec3{40, 0, 0});
+    Steps(3);
+    const Vec3 dropped = piece->position();
+    ASSERT_GT(dropped.z, 6) << "carried at 6 units per second for 57 steps";
+    ASSERT_FLOAT_EQ(dropped.x, 40);
+    piece->SetParent(nullptr, true);
+    GetParam().join(*piece);
+    auto* body = piece->GetComponent<RigidBody>();
+    body->SetUseGravity(true);
+    Steps(5);
+    EXPECT_NE(piece->_watcher(), nullptr) << GetParam().way;
+    EXPECT_FLOAT_EQ(piece->position().x, dropped.x) << GetParam().way;
+    EXPECT_FLOAT_EQ(piece->position().z, dropped.z) << GetParam().way;
+    EXPECT_LT(piece->position().y, dropped.y) << GetParam().way << ": falls from where it was dropped";
+    EXPECT_GT(piece->position().y, dropped.y - 0.5f) << GetParam().way;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PhysicsJoinTest,
+    ::testing::Values(
+        JoinCase{"a kinematic body whose collider is enabled and which turns dynamic (a dropped piece)",
+                 [](Node& p) {
+                     p.GetComponent<RigidBody>()->SetKinematic(true);
+                     p.GetComponent<BoxCollider>()->SetEnabled(false);
+                 },
+                 [](Node& p) {
+                     p.GetComponent<BoxCollider>()->SetEnabled(true);
+                     p.GetComponent<RigidBody>()->SetKinematic(false);
+                 }},
+        JoinCase{"a parked node whose components are enabled again",
+                 [](Node& p) {
+                     p.GetComponent<RigidBody>()->SetEnabled(false);
+                     p.GetComponent<BoxCollider>()->SetEnabled(false);
+                 },
+                 [](Node& p) {
+                     p.GetComponent<RigidBody>()->SetEnabled(true);
+                     p.GetComponent<BoxCollider>()->SetEnabled(true);
+                 }},
+        JoinCase{"a deactivated node activated again", [](Node& p) { p.SetActive(false); },
+                 [](Node& p) { p.SetActive(true); }},
+        JoinCase{"a kinematic body with no collider that is given one",
+                 [](Node& p) {
+                     p.GetComponent<RigidBody>()->SetKinematic(true);
+                     Engine::Current().Destroy(p.GetComponent<BoxCollider>());
+                 },
+                 [](Node& p) {
+                     p.AddComponent<BoxCollider>(BoxColliderDef{.size = {0.5f, 0.5f, 0.5f}});
+                     p.GetComponent<RigidBody>()->SetKinematic(false);
+                 }}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST(PhysicsWorldLifetime, NodesThatOutliveTheirWorldCanStillBeMovedAndRelayered) {
     test::EngineFixture f;
     Node* floor = f.root->CreateChild("Floor");
