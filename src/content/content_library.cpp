@@ -339,7 +339,7 @@ void ContentLibrary::_readTemplates(const std::vector<std::filesystem::path>& fo
         if (!file || (parse && !_parse(*file))) continue;
         TemplateEntry& entry = templates_[name];
         entry.file = file;
-        entry.source = {file->parsed ? &file->json : nullptr, file->display, std::nullopt};
+        entry.source = {file->parsed ? &file->json : nullptr, file->display, std::nullopt, nullptr};
     }
 }
 
@@ -368,13 +368,12 @@ NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors, bool for
         readers_, [this](const std::string& name) { return _templateOrNull(name); }, errors);
     if (!forPlay) return builder;
     builder.TrustKeys();
-    builder.DeferTemplatesTo(
-        [self = std::weak_ptr<ContentLibrary*>(self_)](Node& standIn, const std::string& name) {
-            standIn.DeferBuild([self, name](Node& node) {
-                if (std::shared_ptr<ContentLibrary*> library = self.lock())
-                    (*library)->_buildDeferred(node, name);
-            });
+    builder.DeferTemplatesTo([self = std::weak_ptr<ContentLibrary*>(self_)](const std::string& name) {
+        return std::make_shared<const std::function<void(Node&)>>([self, name](Node& node) {
+            if (std::shared_ptr<ContentLibrary*> library = self.lock())
+                (*library)->_buildDeferred(node, name);
         });
+    });
     return builder;
 }
 

@@ -64,13 +64,15 @@ ContentReader::ContentReader(const nlohmann::json& object, const std::string& fi
       references_(references) {
     if (!object_.is_object() || object_.size() > kFlatMembers) return;
     flat_ = true;
-    for (auto it = object_.begin(); it != object_.end(); ++it) members_[memberCount_++] = {&it.key(), &*it};
+    for (auto it = object_.begin(); it != object_.end(); ++it)
+        members_[memberCount_++] = {&it.key(), &*it, KeySignature(it.key())};
 }
 
 const nlohmann::json* ContentReader::_lookUp(std::string_view key) const {
     if (flat_) {
+        const uint32_t signature = KeySignature(key);
         for (size_t i = 0; i < memberCount_; ++i)
-            if (members_[i].key->size() == key.size() && *members_[i].key == key) return members_[i].value;
+            if (members_[i].signature == signature && *members_[i].key == key) return members_[i].value;
         return nullptr;
     }
     if (!object_.is_object()) return nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -138,7 +139,13 @@ class ContentReader {
     struct Member {
         const std::string* key;
         const nlohmann::json* value;
+        uint32_t signature;  // KeySignature of the key: most keys asked for differ from it here
     };
+    static uint32_t KeySignature(std::string_view key) {
+        return key.empty() ? 0
+                           : uint32_t(key.size()) << 16 | uint32_t(uint8_t(key.front())) << 8 |
+                                 uint32_t(uint8_t(key.back()));
+    }
     std::array<Member, kFlatMembers> members_;
     size_t memberCount_ = 0;
     bool flat_ = false;

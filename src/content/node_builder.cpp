@@ -41,16 +41,18 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
              "expected a node object, got " + std::string(json.is_array() ? "a list" : json.type_name())});
         return nullptr;
     }
+    if (std::unique_ptr<Node> known = _knownStandIn(json)) return known;
     ContentReader r(json, file, pointer, errors_);
     if (keysTrusted_) r.TrustKeys();
     std::string name = r.RequiredString("name");
     const bool deferred = _deferrable(r);
+    const bool standIn = deferred && defer_;
     std::unique_ptr<Node> node;
     if (r.Has("template")) {
         std::string templateName = r.String("template");
         if (!templateName.empty())
-            node = deferred && defer_ ? _standIn(templateName, file, r.PointerOf("template"))
-                                      : BuildTemplate(templateName, file, r.PointerOf("template"));
+            node = standIn ? _standIn(templateName, file, r.PointerOf("template"))
+                           : BuildTemplate(templateName, file, r.PointerOf("template"));
     }
     if (!node) node = std::make_unique<Node>();
     if (origins_) (*origins_)[node.get()] = {file, pointer};
@@ -63,7 +65,34 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
         if (auto built = BuildNode(child, file, at)) node->_adoptChild(std::move(built));
     });
     r.Finish();
+    if (standIn && node->buildDeferred() && !r.failed()) _keepStandIn(json, *node);
     return node;
+}
+
+std::unique_ptr<Node> NodeBuilder::_knownStandIn(const nlohmann::json& json) const {
+    if (!defer_ || !keysTrusted_ || openSources_.empty()) return nullptr;
+    const auto& known = openSources_.back()->standIns;
+    auto it = known.find(&json);
+    if (it == known.end()) return nullptr;
+    const TemplateSource::StandIn& s = it->second;
+    auto node = std::make_unique<Node>(s.name);
+    node->SetTag(s.fields.tag);
+    node->SetLayer(s.fields.layer);
+    node->SetActive(s.fields.active);
+    node->SetLocalPosition(s.fields.position);
+    node->SetLocalRotation(s.fields.rotation);
+    node->SetLocalScale(s.fields.scale);
+    node->DeferBuild(s.build);
+    return node;
+}
+
+void NodeBuilder::_keepStandIn(const nlohmann::json& json, const Node& node) const {
+    if (!keysTrusted_ || openSources_.empty() || origins_) return;
+    TemplateSource::StandIn kept{node.name(),
+                                 {node.tag(), node.layer(), node.activeSelf(), node.localPosition(),
+                                  node.localRotation(), node.localScale()},
+                                 node.sharedBuild()};
+    openSources_.back()->standIns.emplace(&json, std::move(kept));
 }
 
 bool NodeBuilder::_deferrable(ContentReader& r) {
@@ -117,7 +146,8 @@ std::unique_ptr<Node> NodeBuilder::_standIn(const std::string& name, const std::
     node->SetLocalPosition(f.position);
     node->SetLocalRotation(f.rotation);
     node->SetLocalScale(f.scale);
-    defer_(*node, name);
+    if (!source->deferredBuild) source->deferredBuild = defer_(name);
+    node->DeferBuild(source->deferredBuild);
     return node;
 }
 
@@ -142,6 +172,7 @@ void NodeBuilder::FillFromTemplate(Node& node, const std::string& name) {
     }
     if (std::find(openTemplates_.begin(), openTemplates_.end(), name) != openTemplates_.end()) return;
     openTemplates_.push_back(name);
+    openSources_.push_back(source);
     const std::string& file = source->file;
     ContentReader r(*source->node, file, "", errors_);
     r.TrustKeys();  // only its components and children are read here
@@ -152,6 +183,7 @@ void NodeBuilder::FillFromTemplate(Node& node, const std::string& name) {
     r.ForEach("children", [&](const nlohmann::json& child, const std::string& at) {
         if (auto built = BuildNode(child, file, at)) node._adoptChild(std::move(built));
     });
+    openSources_.pop_back();
     openTemplates_.pop_back();
 }
 
@@ -189,7 +221,9 @@ std::unique_ptr<Node> NodeBuilder::BuildTemplate(const std::string& name, const 
         return nullptr;
     }
     openTemplates_.push_back(name);
+    openSources_.push_back(source);
     std::unique_ptr<Node> node = BuildNode(*source->node, source->file, "");
+    openSources_.pop_back();
     openTemplates_.pop_back();
     return node;
 }

@@ -44,6 +44,16 @@ class NodeBuilder {
             Vec3 scale{1, 1, 1};
         };
         mutable std::optional<RootFields> rootFields;
+        /// The build its stand-ins share, made at the first.
+        mutable std::shared_ptr<const std::function<void(Node&)>> deferredBuild;
+        /// The stand-ins this template's own tree holds (a pool piece's skins), each as built the first
+        /// time, by the node object it was built from: a template's JSON lives as long as its library.
+        struct StandIn {
+            std::string name;
+            RootFields fields;
+            std::shared_ptr<const std::function<void(Node&)>> build;
+        };
+        mutable std::unordered_map<const nlohmann::json*, StandIn> standIns;
     };
     /// The template called `name`, or null when there is none.
     using TemplateLookup = std::function<const TemplateSource*(const std::string& name)>;
@@ -53,8 +63,9 @@ class NodeBuilder {
         std::string pointer;
     };
 
-    /// Gives the stand-in of a deferred node the build that fills it from the template `name` later.
-    using DeferFunction = std::function<void(Node& standIn, const std::string& name)>;
+    /// The build that fills a stand-in from the template `name` when it is first turned on.
+    using DeferFunction =
+        std::function<std::shared_ptr<const std::function<void(Node&)>>(const std::string& name)>;
 
     NodeBuilder(const ComponentReaders& readers, TemplateLookup templates, std::vector<ContentError>& errors);
 
@@ -87,6 +98,11 @@ class NodeBuilder {
     bool _deferrable(ContentReader& r);
     /// Tag, layer, active flag and placement from `r` over what `node` has.
     void _readRootFields(Node& node, ContentReader& r);
+    /// The stand-in that `json`, in the tree of the template being built, gave last time; null when
+    /// it gave none yet (or building is not for play).
+    std::unique_ptr<Node> _knownStandIn(const nlohmann::json& json) const;
+    /// Keeps `node`, a stand-in built from `json`, for _knownStandIn.
+    void _keepStandIn(const nlohmann::json& json, const Node& node) const;
     /// A stand-in for an instance of the template `name`, with the template root's fields.
     std::unique_ptr<Node> _standIn(const std::string& name, const std::string& file,
                                    const std::string& pointer);
@@ -99,7 +115,8 @@ class NodeBuilder {
     TemplateLookup templates_;
     std::vector<ContentError>& errors_;
     std::vector<NodeReference> references_;
-    std::vector<std::string> openTemplates_;  // templates being built, outermost first
+    std::vector<std::string> openTemplates_;          // templates being built, outermost first
+    std::vector<const TemplateSource*> openSources_;  // their sources
     std::unordered_map<const Node*, Origin>* origins_ = nullptr;
     DeferFunction defer_;
     bool keysTrusted_ = false;

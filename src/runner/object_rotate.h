@@ -14,9 +14,20 @@ class ObjectRotate : public Component {
     float speed = 2;            // degrees per frame
 
     void OnFrame() override {
+        // The turn is worked out again only when the speed or the axis has changed.
+        if (speed != turnSpeed_ || !(rotateAngle == turnAxis_)) {
+            turnSpeed_ = speed;
+            turnAxis_ = rotateAngle;
+            turn_ = Quat::AngleAxis(speed, rotateAngle);
+        }
         Node& n = node();
-        n.SetLocalRotation(n.localRotation() * Quat::AngleAxis(speed, rotateAngle));
+        n.SetLocalRotation(n.localRotation() * turn_);
     }
+
+  private:
+    float turnSpeed_ = 0;
+    Vec3 turnAxis_{};
+    Quat turn_ = Quat::AngleAxis(0, {0, 1, 0});
 };
 
 }  // namespace plovane

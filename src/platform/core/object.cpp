@@ -5,10 +5,7 @@
 namespace plovane {
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = ObjectRegistry::Slot;
 
 // The one registry state left process-wide (see ObjectRegistry in object.h): the slots, the free
 // slots to reuse and the live count. Never destroyed, so objects freed by static destructors still
@@ -30,13 +27,6 @@ Object::~Object() {
     ObjectRegistry::Unregister(id_);
 }
 
-Object* ObjectRegistry::Resolve(ObjectId id) {
-    const auto& slots = Table().slots;
-    if (id.index == 0 || id.index >= slots.size()) return nullptr;
-    const Slot& slot = slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
-}
-
 int ObjectRegistry::LiveCount() {
     return Table().live;
 }
@@ -52,6 +42,7 @@ ObjectId ObjectRegistry::Register(Object* object) {
     } else {
         index = uint32_t(slots.size());
         slots.emplace_back();
+        view_ = {slots.data(), slots.size()};
     }
     slots[index].object = object;
     ++table.live;

@@ -2,6 +2,7 @@
 // slots, so that a handle to it reads empty once it is gone instead of dangling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plovane {
@@ -36,17 +37,35 @@ class Object {
 /// but the current-engine pointer (engine.h).
 class ObjectRegistry {
   public:
-    /// The live object with this id, or null when it was destroyed or the id is null.
-    static Object* Resolve(ObjectId id);
+    /// The live object with this id, or null when it was destroyed or the id is null. Inline: it runs
+    /// on every handle read, hundreds of times a frame.
+    static Object* Resolve(ObjectId id) {
+        if (id.index == 0 || id.index >= view_.count) return nullptr;
+        const Slot& slot = view_.slots[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     static Object* ResolveKey(uint64_t key) {
         return Resolve({uint32_t(key & 0xffffffffu), uint32_t(key >> 32)});
     }
     static int LiveCount();
 
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+
   private:
     friend class Object;
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
+
+    // The slot table's storage as Resolve reads it, set again whenever the table grows (constant
+    // initialised: empty until the first object registers).
+    struct View {
+        const Slot* slots;
+        size_t count;
+    };
+    static inline View view_{nullptr, 0};
 };
 
 }  // namespace plovane

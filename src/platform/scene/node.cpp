@@ -35,13 +35,13 @@ void Node::SetActive(bool active) {
 }
 
 void Node::DeferBuild(std::function<void(Node&)> build) {
-    deferredBuild_ = build ? std::make_unique<std::function<void(Node&)>>(std::move(build)) : nullptr;
+    deferredBuild_ = build ? std::make_shared<const std::function<void(Node&)>>(std::move(build)) : nullptr;
 }
 
 void Node::EnsureBuilt() {
     if (!deferredBuild_) return;
     // Taken first: a build that looks at its node sees it built, and a second call does nothing.
-    std::unique_ptr<std::function<void(Node&)>> build = std::move(deferredBuild_);
+    SharedBuild build = std::move(deferredBuild_);
     (*build)(*this);
 }
 

@@ -50,7 +50,12 @@ class Node : public Object {
     /// it will hold with its name, tag, layer and placement; it should be off, so that nothing of it is
     /// drawn or awoken before it is built. A skin that may never be chosen costs one node, not its tree.
     void DeferBuild(std::function<void(Node&)> build);
+    /// The same with a build that many stand-ins share (each of a template's instances).
+    using SharedBuild = std::shared_ptr<const std::function<void(Node&)>>;
+    void DeferBuild(SharedBuild build) { deferredBuild_ = std::move(build); }
     bool buildDeferred() const { return deferredBuild_ != nullptr; }
+    /// The deferred build, to share with another stand-in of the same kind; null once built.
+    const SharedBuild& sharedBuild() const { return deferredBuild_; }
     /// Runs the deferred build now, if there is one (before looking into a node that may be off).
     void EnsureBuilt();
 
@@ -176,7 +181,7 @@ class Node : public Object {
     uint32_t transformVersion_ = 0;
     NodeWatcher* watcher_ = nullptr;
     int watchedInSubtree_ = 0;  // nodes with a watcher here and below
-    std::unique_ptr<std::function<void(Node&)>> deferredBuild_;
+    SharedBuild deferredBuild_;
 };
 
 }  // namespace plovane

@@ -15,7 +15,7 @@ struct CanvasGroupDef {
     bool blocksRaycasts = true;
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   public:
     explicit CanvasGroup(CanvasGroupDef def = {});
 

@@ -17,7 +17,7 @@ struct ImageDef {
     bool raycastTarget = true;  // catches the pointer
 };
 
-class Image : public Component {
+class Image final : public Component {
   public:
     explicit Image(ImageDef def = {});
 

@@ -33,7 +33,7 @@ struct ScrollViewDef {
     float decelerationRate = 0.135f;  // speed kept after one second of gliding, 0 … 1
 };
 
-class ScrollView : public Component, public PointerHandler {
+class ScrollView final : public Component, public PointerHandler {
   public:
     explicit ScrollView(ScrollViewDef def = {});
 

@@ -32,7 +32,7 @@ struct TextDef {
     std::string key{};  // localised string key; empty when the text is not localised
 };
 
-class Text : public Component {
+class Text final : public Component {
   public:
     explicit Text(TextDef def = {}) : def_(std::move(def)) {}
 
