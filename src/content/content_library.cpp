@@ -339,7 +339,9 @@ void ContentLibrary::_readTemplates(const std::vector<std::filesystem::path>& fo
         if (!file || (parse && !_parse(*file))) continue;
         TemplateEntry& entry = templates_[name];
         entry.file = file;
-        entry.source = {file->parsed ? &file->json : nullptr, file->display, std::nullopt, nullptr};
+        entry.source = NodeBuilder::TemplateSource{};
+        entry.source.node = file->parsed ? &file->json : nullptr;
+        entry.source.file = file->display;
     }
 }
 
