@@ -316,6 +316,17 @@ TEST(ContentLibrary, ANodeMarkedDeferredIsBuiltFromItsTemplateWhenFirstTurnedOn)
     EXPECT_TRUE(part->GetComponent<MeshRenderer>()->isCreated());
     EXPECT_EQ(shown->name(), "Shown");
 
+    // Every instance has stand-ins of its own, each built on its own.
+    Node* second = f.engine.scenes().InstantiateTemplate("Holder", f.root)->FindOrNull("Shown");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->buildDeferred());
+    EXPECT_EQ(second->tag(), "Skin");
+    EXPECT_EQ(second->localScale(), (Vec3{2, 2, 2}));
+    second->SetActive(true);
+    ASSERT_NE(second->FindOrNull("Part"), nullptr);
+    EXPECT_NE(second->GetComponent<MeshRenderer>(), mesh);
+    EXPECT_EQ(shown->childCount(), 1) << "the first keeps only its own";
+
     // A stand-in that outlives its library stays as it is.
     Node* orphan = f.engine.scenes().InstantiateTemplate("Holder", f.root)->FindOrNull("Shown");
     f.engine.scenes().SetSource(nullptr);
