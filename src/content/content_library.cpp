@@ -19,6 +19,25 @@ namespace {
 constexpr const char* kSceneList = "scenes.json";
 constexpr const char* kTemplateDir = "templates";
 
+/// The whole of the file at `path` in `text`; false when it cannot be read to its end.
+bool ReadWhole(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) return false;
+    text.resize(size_t(size));
+    in.read(text.data(), size);
+    return in.gcount() == size && in.peek() == std::char_traits<char>::eof();
+}
+
+std::string DigestOf(const std::string& text) {
+    ContentHash digest;
+    digest.Add(text);
+    return digest.hex();
+}
+
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {
@@ -116,25 +135,13 @@ ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, 
     file->singleUse = singleUse_.count(key) > 0;
     ContentFile* raw = file.get();
     files_[key] = std::move(file);
-    std::ifstream in(dir_ / path, std::ios::binary);
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size >= 0) {
-            raw->text.resize(size_t(size));
-            in.read(raw->text.data(), size);
-            raw->readable = in.gcount() == size && in.peek() == std::char_traits<char>::eof();
-        }
-    }
+    raw->readable = ReadWhole(dir_ / path, raw->text);
     if (!raw->readable) {
         raw->text.clear();
         if (!quiet) errors_.push_back({from, pointer, "cannot read '" + raw->display + "'"});
         return nullptr;
     }
-    ContentHash digest;
-    digest.Add(raw->text);
-    raw->digest = digest.hex();
+    raw->digest = DigestOf(raw->text);
     return raw;
 }
 
@@ -169,15 +176,12 @@ void ContentLibrary::_release(ContentFile& file) {
 
 bool ContentLibrary::_reread(ContentFile& file) {
     file.released = false;
-    std::ifstream in(file.display, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ContentHash digest;
-    digest.Add(text);
-    if (!in.good() && !in.eof()) {
+    std::string text;
+    if (!ReadWhole(file.display, text)) {
         errors_.push_back({file.display, "/", "cannot read it again"});
         return false;
     }
-    if (digest.hex() != file.digest) {
+    if (DigestOf(text) != file.digest) {
         errors_.push_back(
             {file.display, "/", "changed since the program started (restart it to use the change)"});
         return false;

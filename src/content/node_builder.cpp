@@ -69,30 +69,36 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
     return node;
 }
 
+NodeBuilder::TemplateSource::RootFields NodeBuilder::TemplateSource::RootFields::Of(const Node& node) {
+    return {node.tag(),           node.layer(),         node.activeSelf(),
+            node.localPosition(), node.localRotation(), node.localScale()};
+}
+
+void NodeBuilder::TemplateSource::RootFields::ApplyTo(Node& node) const {
+    node.SetTag(tag);
+    node.SetLayer(layer);
+    node.SetActive(active);
+    node.SetLocalPosition(position);
+    node.SetLocalRotation(rotation);
+    node.SetLocalScale(scale);
+}
+
 std::unique_ptr<Node> NodeBuilder::_knownStandIn(const nlohmann::json& json) const {
-    if (!defer_ || !keysTrusted_ || openSources_.empty()) return nullptr;
+    if (!_keepsStandIns()) return nullptr;
     const auto& known = openSources_.back()->standIns;
     auto it = known.find(&json);
     if (it == known.end()) return nullptr;
-    const TemplateSource::StandIn& s = it->second;
-    auto node = std::make_unique<Node>(s.name);
-    node->SetTag(s.fields.tag);
-    node->SetLayer(s.fields.layer);
-    node->SetActive(s.fields.active);
-    node->SetLocalPosition(s.fields.position);
-    node->SetLocalRotation(s.fields.rotation);
-    node->SetLocalScale(s.fields.scale);
-    node->DeferBuild(s.build);
+    auto node = std::make_unique<Node>(it->second.name);
+    it->second.fields.ApplyTo(*node);
+    node->DeferBuild(it->second.build);
     return node;
 }
 
 void NodeBuilder::_keepStandIn(const nlohmann::json& json, const Node& node) const {
-    if (!keysTrusted_ || openSources_.empty() || origins_) return;
-    TemplateSource::StandIn kept{node.name(),
-                                 {node.tag(), node.layer(), node.activeSelf(), node.localPosition(),
-                                  node.localRotation(), node.localScale()},
-                                 node.sharedBuild()};
-    openSources_.back()->standIns.emplace(&json, std::move(kept));
+    if (!_keepsStandIns()) return;
+    openSources_.back()->standIns.emplace(
+        &json,
+        TemplateSource::StandIn{node.name(), TemplateSource::RootFields::Of(node), node.sharedBuild()});
 }
 
 bool NodeBuilder::_deferrable(ContentReader& r) {
@@ -134,18 +140,10 @@ std::unique_ptr<Node> NodeBuilder::_standIn(const std::string& name, const std::
     if (!source->rootFields) {
         Node fields;
         _templateRootFields(fields, name, 0);
-        source->rootFields =
-            TemplateSource::RootFields{fields.tag(),           fields.layer(),         fields.activeSelf(),
-                                       fields.localPosition(), fields.localRotation(), fields.localScale()};
+        source->rootFields = TemplateSource::RootFields::Of(fields);
     }
-    const TemplateSource::RootFields& f = *source->rootFields;
     auto node = std::make_unique<Node>();
-    node->SetTag(f.tag);
-    node->SetLayer(f.layer);
-    node->SetActive(f.active);
-    node->SetLocalPosition(f.position);
-    node->SetLocalRotation(f.rotation);
-    node->SetLocalScale(f.scale);
+    source->rootFields->ApplyTo(*node);
     if (!source->deferredBuild) source->deferredBuild = defer_(name);
     node->DeferBuild(source->deferredBuild);
     return node;

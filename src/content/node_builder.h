@@ -42,6 +42,9 @@ class NodeBuilder {
             Vec3 position{};
             Quat rotation{};
             Vec3 scale{1, 1, 1};
+
+            static RootFields Of(const Node& node);
+            void ApplyTo(Node& node) const;
         };
         mutable std::optional<RootFields> rootFields;
         /// The build its stand-ins share, made at the first.
@@ -103,6 +106,8 @@ class NodeBuilder {
     std::unique_ptr<Node> _knownStandIn(const nlohmann::json& json) const;
     /// Keeps `node`, a stand-in built from `json`, for _knownStandIn.
     void _keepStandIn(const nlohmann::json& json, const Node& node) const;
+    /// Stand-ins are kept and reused: a build for play, inside a template's tree.
+    bool _keepsStandIns() const { return defer_ && keysTrusted_ && !origins_ && !openSources_.empty(); }
     /// A stand-in for an instance of the template `name`, with the template root's fields.
     std::unique_ptr<Node> _standIn(const std::string& name, const std::string& file,
                                    const std::string& pointer);
