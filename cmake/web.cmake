@@ -1,6 +1,6 @@
 # The browser build: WebAssembly + WebGL 2, made with Debian's emscripten (emcmake cmake; see
 # scripts/install-deps-web, which builds the libraries below into build/web-deps/prefix). The game
-# code is the desktop's; the browser gets its own frame loop (src/app/web_main.cpp), HTTP
+# code is the desktop's; the browser gets its own frame loop (src/frontend/web/web_main.cpp), HTTP
 # (src/platform/http_client_web.cpp), sandbox events without a thread and SVG drawing by the page.
 # Output in PLOVANE_WEB_OUT, what a web server serves: the page from web/, plovane.js + plovane.wasm,
 # plovane.data + plovane-data.js (the content and the fonts cut down to the glyphs the game uses).
@@ -23,15 +23,17 @@ include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/web_compat")
 include_directories(SYSTEM "${DEPS}/include" "${DEPS}/include/SDL2" "${DEPS}/include/bullet")
 
 # Native-only sources and the browser's replacements for them (the page links the front end in; it has
-# no window module to open).
-set(NATIVE_ONLY "/(http_client|sandbox_events|svg_picture|main|window_module|window_module_entry)\\.cpp$")
+# no window module to open): the engine's by name, the program's module loader, and of the window's
+# front end its module entry and librsvg's SVG drawing (the page draws SVG itself, src/frontend/web).
+set(NATIVE_ONLY "/(http_client|sandbox_events)\\.cpp$")
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/sandbox/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "${NATIVE_ONLY}")
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/progress/*.cpp src/runner/*.cpp src/ui/*.cpp src/rewards/*.cpp src/ads/*.cpp src/content/*.cpp)
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "${NATIVE_ONLY}")
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/frontend/window/*.cpp src/frontend/web/*.cpp)
+list(REMOVE_ITEM APP_SOURCES "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_SOURCE_DIR}/src/app/window_module.cpp"
+  "${CMAKE_SOURCE_DIR}/src/frontend/window/window_module_entry.cpp" "${CMAKE_SOURCE_DIR}/src/frontend/window/svg_picture.cpp")
 
 add_executable(plovane ${PLATFORM_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
 set_target_properties(plovane PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${OUT}")

@@ -1,4 +1,4 @@
-#include "app/window_app.h"
+#include "frontend/window/window_app.h"
 
 #include <SDL2/SDL.h>
 
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/audio_out.h"
 #include "app/game_runner.h"
+#include "frontend/window/audio_out.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/input.h"
 #include "platform/scene/scene.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/window_rendering.h"
+#include "frontend/window/window_rendering.h"
 #include "platform/scene/camera.h"
 
 namespace plovane {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_app.h"
+#include "frontend/window/window_app.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/ui/canvas.h"

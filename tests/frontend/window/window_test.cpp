@@ -7,8 +7,8 @@
 #include <fstream>
 #include <optional>
 
-#include "app/window_app.h"
-#include "app/window_rendering.h"
+#include "frontend/window/window_app.h"
+#include "frontend/window/window_rendering.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/input.h"
 #include "platform/scene/mesh_renderer.h"

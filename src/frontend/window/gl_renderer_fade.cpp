@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/gl_renderer.h"
-#include "app/ui_texture_cache.h"
+#include "frontend/window/gl_renderer.h"
+#include "frontend/window/ui_texture_cache.h"
 #include "platform/scene/scene.h"
 
 namespace plovane {

@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/text_rasterizer.h"
+#include "frontend/window/text_rasterizer.h"
 
 namespace plovane {
 

@@ -1,6 +1,6 @@
 // The window front end's sound: sources play and stop their clips on mixer channels; with no usable
 // audio device the dummy driver takes over, and without that the game plays silently.
-#include "app/audio_out.h"
+#include "frontend/window/audio_out.h"
 
 #include <gtest/gtest.h>
 

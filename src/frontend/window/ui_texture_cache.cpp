@@ -1,4 +1,4 @@
-#include "app/ui_texture_cache.h"
+#include "frontend/window/ui_texture_cache.h"
 
 #include <GLES3/gl3.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/svg_picture.h"
+#include "frontend/window/svg_picture.h"
 
 namespace plovane {
 

@@ -1,4 +1,4 @@
-#include "app/text_rasterizer.h"
+#include "frontend/window/text_rasterizer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/window_rendering.h"
+#include "frontend/window/window_rendering.h"
 #include "platform/scene/particle_effect.h"
 #include "platform/ui/model_view.h"
 #include "platform/ui/scroll_view.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
@@ -307,6 +307,7 @@ void GlRenderer::_drawSolids(size_t begin, size_t end) {
         glUniform4f(colorAt, s.color.r, s.color.g, s.color.b, s.color.a);
         glBindVertexArray(s.mesh->vao);
         glDrawElements(GL_TRIANGLES, s.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr);
+        _countDraw(s.mesh->indexCount);
     }
     glBindVertexArray(0);
 }
@@ -344,6 +345,7 @@ void GlRenderer::_drawBlobShadows(size_t opaqueCount) {
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
         glUniform1f(alphaAt, kShadowAlpha * fade);
         glDrawElements(GL_TRIANGLES, shadowQuad_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        _countDraw(shadowQuad_.indexCount);
     }
     glBindVertexArray(0);
 }

@@ -1,4 +1,4 @@
-#include "app/audio_out.h"
+#include "frontend/window/audio_out.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

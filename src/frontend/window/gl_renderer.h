@@ -18,15 +18,16 @@
 // Needs a current GLES 3 context from Init() until it is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/mat4.h"
-#include "app/renderer.h"
-#include "app/ui_texture_cache.h"
+#include "frontend/window/mat4.h"
+#include "frontend/window/renderer.h"
+#include "frontend/window/ui_texture_cache.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/particle_effect.h"
 #include "platform/ui/ui_rect.h"
@@ -64,6 +65,13 @@ class GlRenderer : public Renderer {
     /// (a rewarded ad shows how much of it has been watched).
     void NoteAdOverlay();
 
+    /// What the last DrawFrame asked of the GL.
+    struct DrawStats {
+        int drawCalls = 0;
+        int64_t triangles = 0;
+    };
+    const DrawStats& lastFrameStats() const { return stats_; }
+
   private:
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -98,6 +106,11 @@ class GlRenderer : public Renderer {
         float r, g, b, a;  // premultiplied
     };
 
+    /// stats_ += one draw call of `vertices` vertices (triangles, three each).
+    void _countDraw(int vertices) {
+        ++stats_.drawCalls;
+        stats_.triangles += vertices / 3;
+    }
     void _drawSky(const Scene& active);
     void _warmUp();
     // --- 3D (gl_renderer_3d.cpp) ---
@@ -189,6 +202,7 @@ class GlRenderer : public Renderer {
     Mesh shadowQuad_;
 
     // Per frame.
+    DrawStats stats_;
     Vec2 screen_;
     bool haveCamera_ = false;
     Mat4 view_, viewProjection_;

@@ -1,4 +1,4 @@
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 
 #include <GLES3/gl3.h>
 
@@ -271,6 +271,7 @@ std::string GlRenderer::description() const {
 
 void GlRenderer::DrawFrame(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
     screen_ = screenPixels;
+    stats_ = {};
     glViewport(0, 0, GLsizei(screenPixels.x), GLsizei(screenPixels.y));
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
@@ -292,6 +293,7 @@ void GlRenderer::_drawSky(const Scene& active) {
     glUniform4f(glGetUniformLocation(skyProgram_, "uBottom"), sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    _countDraw(3);
 }
 
 void GlRenderer::_warmUp() {

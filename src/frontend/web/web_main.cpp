@@ -12,10 +12,10 @@
 #include <memory>
 #include <variant>
 
-#include "app/audio_out.h"
 #include "app/game_runner.h"
 #include "app/options.h"
-#include "app/window_app.h"
+#include "frontend/window/audio_out.h"
+#include "frontend/window/window_app.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"

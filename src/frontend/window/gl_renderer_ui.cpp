@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/scene/node.h"
 #include "platform/scene/particle_effect.h"
 #include "platform/scene/scene.h"
@@ -291,6 +291,7 @@ void GlRenderer::_flushUi() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVertices_.size()));
+    _countDraw(int(uiVertices_.size()));
     uiVertices_.clear();
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/svg_picture.h"
+#include "frontend/window/svg_picture.h"
 
 // clang-format off
 EM_JS(int, plovane_svg_decoded, (const char* path), {

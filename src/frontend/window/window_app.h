@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gl_renderer.h"
 #include "app/options.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/core/math.h"
 
 struct SDL_Window;

@@ -1,4 +1,4 @@
-#include "app/svg_picture.h"
+#include "frontend/window/svg_picture.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"

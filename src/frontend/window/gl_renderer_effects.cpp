@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/scene/particle_effect.h"
 #include "platform/ui/ui_rect.h"
 
@@ -110,6 +110,7 @@ void GlRenderer::_drawParticleVertices(const Mat4& viewProjection, Vec3 right, V
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(ParticleVertex)),
                  particleVertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices_.size()));
+    _countDraw(int(particleVertices_.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/gl_renderer.h"
+#include "frontend/window/gl_renderer.h"
 #include "platform/services/localization.h"
 #include "sandbox/ad_overlay.h"
 
