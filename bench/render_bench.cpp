@@ -63,9 +63,7 @@ struct WindowBench {
         return true;
     }
     void Draw() {
-        Engine& engine = runner->engine();
-        if (Scene* active = engine.scenes().activeScene())
-            app.renderer().DrawFrame(*active, engine.scenes().persistentScene(), size);
+        if (runner->engine().scenes().activeScene()) app.renderer().DrawFrame(runner->DescribeFrame(size));
         glFinish();
     }
     /// The measured frames: one game frame and its drawing per iteration.

@@ -31,7 +31,7 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/sand
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "${NATIVE_ONLY}")
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/progress/*.cpp src/runner/*.cpp src/ui/*.cpp src/rewards/*.cpp src/ads/*.cpp src/content/*.cpp)
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/frontend/window/*.cpp src/frontend/web/*.cpp)
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/frame/*.cpp src/app/*.cpp src/frontend/window/*.cpp src/frontend/web/*.cpp)
 list(REMOVE_ITEM APP_SOURCES "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_SOURCE_DIR}/src/app/window_module.cpp"
   "${CMAKE_SOURCE_DIR}/src/frontend/window/window_module_entry.cpp" "${CMAKE_SOURCE_DIR}/src/frontend/window/svg_picture.cpp")
 

@@ -10,6 +10,7 @@
 #include "app/autopilot.h"
 #include "app/stage_pilot.h"
 #include "content/content_library.h"
+#include "frame/frame_describer.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
@@ -34,7 +35,8 @@ namespace {
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 }
 
-GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+GameRunner::GameRunner(Options options)
+    : options_(std::move(options)), describer_(std::make_unique<FrameDescriber>()) {}
 
 GameRunner::~GameRunner() {
     EventLog::SetObserver(nullptr);
@@ -46,6 +48,12 @@ GameRunner::~GameRunner() {
     engine_.reset();  // its prefs, log and device state go with it
     store_.reset();
     dataDirLock_.reset();  // after the store is closed
+}
+
+const PlvFrame& GameRunner::DescribeFrame(Vec2 screenPixels, bool drawn) {
+    Scene* active = engine_ ? engine_->scenes().activeScene() : nullptr;
+    if (!drawn || !active) return describer_->DescribeStateOnly(screenPixels);
+    return describer_->Describe(*active, engine_->scenes().persistentScene(), screenPixels);
 }
 
 std::optional<int> GameRunner::Start() {

@@ -10,6 +10,8 @@
 
 #include "app/options.h"
 #include "app/settings_file.h"
+#include "frontend/api/frame_description.h"
+#include "platform/core/math.h"
 
 namespace plovane {
 
@@ -18,6 +20,7 @@ class ContentLibrary;
 class DataDirLock;
 class Engine;
 class EventSystem;
+class FrameDescriber;
 class PhysicsWorld;
 class PreferenceStore;
 class StagePilot;
@@ -35,6 +38,11 @@ class GameRunner {
     /// Runs headless frames to the end (paced to the frame-rate target with --realtime).
     int RunHeadless();
 
+    /// The description of the frame just run, for a screen of `screenPixels`: what it shows when
+    /// `drawn` and there is a scene, else only the state a front end follows (the ad on screen).
+    /// Valid until the next call.
+    const PlvFrame& DescribeFrame(Vec2 screenPixels, bool drawn = true);
+
     Engine& engine() { return *engine_; }
     const SettingsFile& settings() const { return settings_; }
     /// Ends the program at the end of this frame with `reason` in the event log.
@@ -51,7 +59,8 @@ class GameRunner {
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<Autopilot> autopilot_;
     std::unique_ptr<StagePilot> stagePilot_;  // --stage (the front end's hook)
-    int levelResults_ = 0;                    // level_passed and level_failed events so far
+    std::unique_ptr<FrameDescriber> describer_;
+    int levelResults_ = 0;  // level_passed and level_failed events so far
     std::string exitReason_;
     int exitStatus_ = 0;
     bool exitRequested_ = false;

@@ -94,10 +94,10 @@ void Frame() {
     const float seconds = float(std::min(now - game->lastSeconds, kMaxFrameSeconds));
     game->lastSeconds = now;
     if (auto status = runner.Frame(seconds)) return End(*status);
-    app.renderer().NoteAdOverlay();
-    Engine& engine = runner.engine();
-    if (Scene* active = engine.scenes().activeScene(); active && size.x > 0 && size.y > 0) {
-        app.renderer().DrawFrame(*active, engine.scenes().persistentScene(), size);
+    const bool drawn = size.x > 0 && size.y > 0 && runner.engine().scenes().activeScene();
+    const PlvFrame& frame = runner.DescribeFrame(size, drawn);
+    if (drawn) {
+        app.renderer().DrawFrame(frame);
         if (!game->drawnOnce) plovane_first_frame();
         game->drawnOnce = true;
     }

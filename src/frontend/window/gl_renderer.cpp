@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/scene/scene.h"
-
 namespace plovane {
 
 namespace {
@@ -269,28 +267,25 @@ std::string GlRenderer::description() const {
     return str(GL_RENDERER) + " / " + str(GL_VERSION);
 }
 
-void GlRenderer::DrawFrame(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
-    screen_ = screenPixels;
+void GlRenderer::DrawFrame(const PlvFrame& frame) {
+    screen_ = {frame.screen[0], frame.screen[1]};
     stats_ = {};
-    glViewport(0, 0, GLsizei(screenPixels.x), GLsizei(screenPixels.y));
+    glViewport(0, 0, GLsizei(screen_.x), GLsizei(screen_.y));
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _drawSky(active);
-    _draw3D(active, persistent, screenPixels);
-    _drawUi(active, persistent, screenPixels);
-    _drawSceneFade(active, screenPixels);
-    _drawAdOverlay(screenPixels);
+    _drawSky(frame.skyTop, frame.skyBottom);
+    if (frame.hasMainCamera && frame.cameraCount > 0) _drawCamera(frame, frame.cameras[0]);
+    _drawUi(frame);
     textures_->EndFrame();
 }
 
-void GlRenderer::_drawSky(const Scene& active) {
-    const SkyMaterial& sky = active.sky();
+void GlRenderer::_drawSky(const PlvColor& top, const PlvColor& bottom) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
-    glUniform4f(glGetUniformLocation(skyProgram_, "uTop"), sky.top.r, sky.top.g, sky.top.b, 1);
-    glUniform4f(glGetUniformLocation(skyProgram_, "uBottom"), sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
+    glUniform4f(glGetUniformLocation(skyProgram_, "uTop"), top.r, top.g, top.b, 1);
+    glUniform4f(glGetUniformLocation(skyProgram_, "uBottom"), bottom.r, bottom.g, bottom.b, 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     _countDraw(3);
@@ -299,29 +294,48 @@ void GlRenderer::_drawSky(const Scene& active) {
 void GlRenderer::_warmUp() {
     // One of everything into a corner of the back buffer, which the first frame clears: the driver
     // compiles its shader variants now rather than in the middle of the game's first frames.
-    screen_ = {8, 8};
-    glViewport(0, 0, 8, 8);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Scene scene("WarmUp", -1);
-    _drawSky(scene);
-    haveCamera_ = true;
-    near_ = 0.3f, far_ = 100;
-    view_ = Mat4::Translation({0, 0, 3});
-    viewProjection_ = Mat4::Perspective(60, 1, near_, far_) * view_;
-    fogColor_ = scene.sky().bottom;
-    Vec3 half{0.5f, 0.5f, 0.5f};
-    solids_ = {Solid{&meshes_[0], Mat4{}, Color{}, 3, -1, true, -half, half},
-               Solid{&meshes_[2], Mat4{}, Color{1, 1, 1, 0.5f}, 3, -1, true, -half, half}};
-    players_ = {Player{{0, 0.5f, 0}}};
-    bursts_ = {Burst{{0, 0, 0}, ParticleEffectDef{.count = 2}, 0.1f, 1}};
-    _drawCollected();
-    _beginUi(screen_);
-    _quad(textures_->White().id, {0, 0}, {4, 4}, {0, 1}, {1, 0}, Color{1, 1, 1, 0.5f});
-    _roundedRect({0, 0, 6, 6}, 3, Color{1, 1, 1, 0.5f});
-    _endUi();
+    PlvFrame frame{};
+    frame.size = sizeof frame;
+    frame.screen[0] = frame.screen[1] = 8;
+    frame.skyTop = frame.skyBottom = {0.5f, 0.7f, 0.9f, 1};
+    PlvCamera camera{};
+    const Mat4 view = Mat4::Translation({0, 0, 3}),
+               viewProjection = Mat4::Perspective(60, 1, 0.3f, 100) * view;
+    std::copy(view.m, view.m + 16, camera.view.m);
+    std::copy(viewProjection.m, viewProjection.m + 16, camera.viewProjection.m);
+    camera.toLight[1] = 1;
+    camera.fog = frame.skyBottom;
+    camera.viewport[2] = camera.viewport[3] = 8;
+    camera.meshCount = 2, camera.opaqueCount = 1, camera.shadowCount = 1, camera.burstCount = 1;
+    PlvMeshInstance meshes[2] = {{PLV_MESH_BOX, {}, {1, 1, 1, 1}}, {PLV_MESH_SPHERE, {}, {1, 1, 1, 0.5f}}};
+    const Mat4 identity;
+    for (PlvMeshInstance& m : meshes) std::copy(identity.m, identity.m + 16, m.model.m);
+    PlvShadow shadow{};
+    std::copy(identity.m, identity.m + 16, shadow.model.m);
+    shadow.alpha = 0.5f;
+    PlvBurst burst{};
+    burst.count = 2, burst.durationSeconds = 1, burst.speed = 1, burst.size = 0.1f,
+    burst.color = {1, 1, 1, 1};
+    burst.seconds = 0.1f, burst.seed = 1, burst.unitScale = 1, burst.alpha = 1;
+    PlvUiItem ui[3]{};
+    ui[0].kind = PLV_UI_CANVAS;
+    const Mat4 ortho = Mat4::Ortho(8, 8);
+    std::copy(ortho.m, ortho.m + 16, ui[0].matrix.m);
+    for (PlvUiItem* item : {&ui[1], &ui[2]}) {
+        item->kind = PLV_UI_QUAD;
+        item->p1[0] = item->p1[1] = 4;
+        item->uv0[1] = item->uv1[0] = 1;
+        item->color = item->colorTop = {1, 1, 1, 0.5f};
+    }
+    ui[2].picture = PLV_PICTURE_DISC;
+    frame.hasMainCamera = 1;
+    frame.cameras = &camera, frame.cameraCount = 1;
+    frame.meshes = meshes, frame.meshCount = 2;
+    frame.shadows = &shadow, frame.shadowCount = 1;
+    frame.bursts = &burst, frame.burstCount = 1;
+    frame.ui = ui, frame.uiCount = 3;
+    DrawFrame(frame);
     glFinish();
-    solids_.clear(), players_.clear(), bursts_.clear();
-    haveCamera_ = false;
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {

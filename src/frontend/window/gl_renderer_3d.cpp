@@ -1,25 +1,16 @@
-// The 3D pass of GlRenderer: solids through the main camera, blob shadows under the player.
+// The 3D pass of GlRenderer: a camera's mesh instances, blob shadows and bursts; a model view's camera.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "frontend/window/gl_renderer.h"
-#include "platform/scene/animator.h"
-#include "platform/scene/camera.h"
-#include "platform/scene/mesh_renderer.h"
-#include "platform/scene/node.h"
-#include "platform/scene/scene.h"
-#include "platform/ui/canvas.h"
 
 namespace plovane {
 
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kFogStart = 80, kFogEnd = 260;  // distance ahead of the camera, units
-constexpr float kShadowAlpha = 0.42f;           // right under the feet
-constexpr float kShadowFadeHeight = 5;          // units above the ground at which it is gone
-constexpr float kShadowLift = 0.02f;            // above the ground, units (no fighting with it)
 
 void PushVertex(std::vector<float>& v, Vec3 p, Vec3 n) {
     v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
@@ -106,19 +97,10 @@ void NormalMatrix(const Mat4& model, float out[9]) {
         out[c * 3] = cols[c].x, out[c * 3 + 1] = cols[c].y, out[c * 3 + 2] = cols[c].z;
 }
 
-/// The sun stands as a default scene light does: 50° down, turned 30° to the left.
-Vec3 SunToLight() {
-    return -(Quat::Euler({50, -30, 0}) * Vec3{0, 0, 1});
-}
-
-Vec3 Abs(Vec3 a) {
-    return {std::abs(a.x), std::abs(a.y), std::abs(a.z)};
-}
-Vec3 Min(Vec3 a, Vec3 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
-Vec3 Max(Vec3 a, Vec3 b) {
-    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+Mat4 ToMat4(const PlvMat4& m) {
+    Mat4 r;
+    std::copy(m.m, m.m + 16, r.m);
+    return r;
 }
 }  // namespace
 
@@ -158,20 +140,18 @@ void GlRenderer::_buildMeshes() {
     meshes_.push_back(_upload(v, idx));
 }
 
-const GlRenderer::Mesh& GlRenderer::_meshFor(MeshShape shape, Vec3 size) {
-    switch (shape) {
-        case MeshShape::Box:
-            return meshes_[0];
-        case MeshShape::Cylinder:
+const GlRenderer::Mesh& GlRenderer::_mesh(uint32_t id) {
+    switch (PLV_MESH_SHAPE(id)) {
+        case PLV_MESH_CYLINDER:
             return meshes_[1];
-        case MeshShape::Sphere:
+        case PLV_MESH_SPHERE:
             return meshes_[2];
-        case MeshShape::Capsule:
+        case PLV_MESH_CAPSULE:
             break;
+        default:
+            return meshes_[0];
     }
-    // Capsules differ by how tall they are for their width, in tenths.
-    float diameter = std::max(1e-6f, std::min(std::abs(size.x), std::abs(size.z)));
-    int tenths = std::clamp(int(std::lround(10 * std::abs(size.y) / diameter)), 10, 200);
+    const int tenths = std::clamp(int(PLV_MESH_TENTHS(id)), 10, 200);
     if (auto it = capsules_.find(tenths); it != capsules_.end()) return it->second;
     std::vector<float> v;
     std::vector<uint16_t> idx;
@@ -179,175 +159,85 @@ const GlRenderer::Mesh& GlRenderer::_meshFor(MeshShape shape, Vec3 size) {
     return capsules_.emplace(tenths, _upload(v, idx)).first->second;
 }
 
-void GlRenderer::_draw3D(const Scene& active, const Scene& persistent, Vec2 screenPixels) {
-    solids_.clear();
-    players_.clear();
-    bursts_.clear();
-    haveCamera_ = false;
-    toLight_ = SunToLight();
-    Camera* camera = Camera::MainOrNull();
-    if (!camera || screenPixels.y <= 0) return;
-    const Node& eye = camera->node();
-    float aspect = screenPixels.x / screenPixels.y;
-    near_ = camera->nearClip(), far_ = camera->farClip();
-    view_ = Mat4::Rotation(eye.rotation().Inverse()) * Mat4::Translation(-eye.position());
-    viewProjection_ = Mat4::Perspective(camera->fieldOfView(), aspect, near_, far_) * view_;
-    tanHalfFovY_ = std::tan(camera->fieldOfView() * 0.5f * kPi / 180);
-    tanHalfFovX_ = tanHalfFovY_ * aspect;
-    haveCamera_ = true;
-    fogColor_ = active.sky().bottom;
-
-    _collectModelViewTargets(active, persistent);
-    for (const Scene* scene : {&active, &persistent})
-        for (auto& root : scene->roots())
-            if (root->activeSelf() && !_isModelViewTarget(*root))
-                _collectSolids(*root, Mat4{}, -1, nullptr, false);
-
-    _drawCollected();
-}
-
-void GlRenderer::_drawCollected() {
-    auto translucent = [](const Solid& s) { return s.color.a < 0.999f; };
-    auto firstTranslucent =
-        std::stable_partition(solids_.begin(), solids_.end(), [&](auto& s) { return !translucent(s); });
-    // Near opaque solids first so the far ones fail the depth test early; translucent ones far first.
-    std::sort(solids_.begin(), firstTranslucent, [](auto& a, auto& b) { return a.viewDepth < b.viewDepth; });
-    std::sort(firstTranslucent, solids_.end(), [](auto& a, auto& b) { return a.viewDepth > b.viewDepth; });
-    size_t opaqueCount = size_t(firstTranslucent - solids_.begin());
-
+void GlRenderer::_drawCamera(const PlvFrame& frame, const PlvCamera& camera) {
+    const PlvMeshInstance* meshes = frame.meshes + camera.firstMesh;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    _drawSolids(0, opaqueCount);
+    _drawMeshes(camera, meshes, camera.opaqueCount);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
     glDepthMask(GL_FALSE);
-    _drawBlobShadows(opaqueCount);
-    _drawSolids(opaqueCount, solids_.size());
-    _drawParticles();
+    _drawShadows(camera, frame.shadows + camera.firstShadow, camera.shadowCount);
+    _drawMeshes(camera, meshes + camera.opaqueCount, camera.meshCount - camera.opaqueCount);
+    if (camera.burstCount > 0) {
+        particleVertices_.clear();
+        for (uint32_t i = 0; i < camera.burstCount; ++i)
+            _appendParticles(frame.bursts[camera.firstBurst + i]);
+        // The camera's right and up in the world: the rows of the view's rotation.
+        const Mat4 view = ToMat4(camera.view);
+        _drawParticleVertices(ToMat4(camera.viewProjection), {view.at(0, 0), view.at(0, 1), view.at(0, 2)},
+                              {view.at(1, 0), view.at(1, 1), view.at(1, 2)}, true);
+    }
     glDepthMask(GL_TRUE);
 }
 
-Mat4 GlRenderer::_drawnWorld(const Node& node, const Mat4& parentWorld, const Animator*& pose) {
-    Mat4 world = parentWorld * Mat4::TRS(node.localPosition(), node.localRotation(), node.localScale());
-    const Animator* own = node.GetComponent<Animator>();
-    if (own && own->enabled())
-        pose = own;
-    else
-        own = nullptr;
-    if (pose) world = world * _poseOffset(*pose, node, own != nullptr);
-    return world;
-}
-
-void GlRenderer::_collectSolids(const Node& node, const Mat4& parentWorld, int player, const Animator* pose,
-                                bool underScreenCanvas) {
-    Mat4 world = _drawnWorld(node, parentWorld, pose);
-    if (node.CompareTag("Player")) {
-        players_.push_back({world.TransformPoint({0, 0, 0})});
-        player = int(players_.size()) - 1;
-    }
-    if (const Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
-        underScreenCanvas = !canvas->worldSpace();
-    for (auto& component : node.components()) {
-        if (auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            if (effect->enabled() && effect->isPlaying() && !underScreenCanvas)
-                bursts_.push_back({world.column(3), effect->def(), effect->playSeconds(), effect->key()});
-            continue;
-        }
-        auto* mesh = dynamic_cast<const MeshRenderer*>(component.get());
-        if (!mesh || !mesh->enabled() || mesh->color().a <= 0) continue;
-        Mat4 model = world * Mat4::Translation(mesh->centre()) * Mat4::Scale(mesh->size());
-        Vec3 centre = model.column(3);
-        Vec3 half = (Abs(model.column(0)) + Abs(model.column(1)) + Abs(model.column(2))) * 0.5f;
-        // Outside the view frustum (by its bounding sphere): not drawn.
-        Vec3 c = view_.TransformPoint(centre);
-        float r = half.Length();
-        float slopeY = std::sqrt(1 + tanHalfFovY_ * tanHalfFovY_),
-              slopeX = std::sqrt(1 + tanHalfFovX_ * tanHalfFovX_);
-        if (cullToView_ &&
-            (c.z + r < near_ || c.z - r > far_ || (std::abs(c.y) - c.z * tanHalfFovY_) / slopeY > r ||
-             (std::abs(c.x) - c.z * tanHalfFovX_) / slopeX > r))
-            continue;
-        Solid s{&_meshFor(mesh->shape(), mesh->size()),
-                model,
-                mesh->color(),
-                c.z,
-                player,
-                mesh->castsShadow(),
-                centre - half,
-                centre + half};
-        if (player >= 0 && s.castsShadow) {
-            players_[size_t(player)].footprintMin = Min(players_[size_t(player)].footprintMin, s.boundsMin);
-            players_[size_t(player)].footprintMax = Max(players_[size_t(player)].footprintMax, s.boundsMax);
-        }
-        solids_.push_back(s);
-    }
-    for (auto& child : node.children())
-        if (child->activeSelf() && !_isModelViewTarget(*child))
-            _collectSolids(*child, world, player, pose, underScreenCanvas);
-}
-
-void GlRenderer::_drawSolids(size_t begin, size_t end) {
-    if (begin >= end) return;
+void GlRenderer::_drawMeshes(const PlvCamera& camera, const PlvMeshInstance* meshes, uint32_t count) {
+    if (count == 0) return;
     glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, viewProjection_.m);
-    glUniform3f(glGetUniformLocation(meshProgram_, "uToLight"), toLight_.x, toLight_.y, toLight_.z);
-    glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE,
+                       camera.viewProjection.m);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uToLight"), camera.toLight[0], camera.toLight[1],
+                camera.toLight[2]);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), camera.fog.r, camera.fog.g, camera.fog.b);
     glUniform2f(glGetUniformLocation(meshProgram_, "uFogRange"), kFogStart, kFogEnd);
     GLint modelAt = glGetUniformLocation(meshProgram_, "uModel");
     GLint normalAt = glGetUniformLocation(meshProgram_, "uNormalMatrix");
     GLint colorAt = glGetUniformLocation(meshProgram_, "uColor");
-    for (size_t i = begin; i < end; ++i) {
-        const Solid& s = solids_[i];
+    for (uint32_t i = 0; i < count; ++i) {
+        const PlvMeshInstance& s = meshes[i];
+        const Mesh& mesh = _mesh(s.mesh);
         float normal[9];
-        NormalMatrix(s.model, normal);
+        NormalMatrix(ToMat4(s.model), normal);
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, s.model.m);
         glUniformMatrix3fv(normalAt, 1, GL_FALSE, normal);
         glUniform4f(colorAt, s.color.r, s.color.g, s.color.b, s.color.a);
-        glBindVertexArray(s.mesh->vao);
-        glDrawElements(GL_TRIANGLES, s.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr);
-        _countDraw(s.mesh->indexCount);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        _countDraw(mesh.indexCount);
     }
     glBindVertexArray(0);
 }
 
-void GlRenderer::_drawBlobShadows(size_t opaqueCount) {
-    if (players_.empty()) return;
+void GlRenderer::_drawShadows(const PlvCamera& camera, const PlvShadow* shadows, uint32_t count) {
+    if (count == 0) return;
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProjection"), 1, GL_FALSE,
-                       viewProjection_.m);
+                       camera.viewProjection.m);
     GLint modelAt = glGetUniformLocation(shadowProgram_, "uModel");
     GLint alphaAt = glGetUniformLocation(shadowProgram_, "uAlpha");
     glBindVertexArray(shadowQuad_.vao);
-    for (size_t p = 0; p < players_.size(); ++p) {
-        const Player& player = players_[p];
-        Vec3 feet = player.feet;
-        float radius = 0.45f;  // units; a player with no solids of its own
-        if (player.footprintMin.x <= player.footprintMax.x)
-            radius = 0.5f * std::max(player.footprintMax.x - player.footprintMin.x,
-                                     player.footprintMax.z - player.footprintMin.z);
-        // The ground: the highest top of an opaque solid below the feet that is not the player's own.
-        float ground = -1e30f;
-        for (size_t i = 0; i < opaqueCount; ++i) {
-            const Solid& s = solids_[i];
-            if (s.player == int(p) || feet.x < s.boundsMin.x || feet.x > s.boundsMax.x ||
-                feet.z < s.boundsMin.z || feet.z > s.boundsMax.z || s.boundsMax.y > feet.y + 0.1f)
-                continue;
-            ground = std::max(ground, s.boundsMax.y);
-        }
-        float height = feet.y - ground;
-        float fade = 1 - std::max(height, 0.0f) / kShadowFadeHeight;
-        if (fade <= 0) continue;  // over a gap, or high in the air
-        float diameter = 2 * radius * (1 + 0.15f * std::max(height, 0.0f));
-        Mat4 model =
-            Mat4::Translation({feet.x, ground + kShadowLift, feet.z}) * Mat4::Scale({diameter, 1, diameter});
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
-        glUniform1f(alphaAt, kShadowAlpha * fade);
+    for (uint32_t i = 0; i < count; ++i) {
+        glUniformMatrix4fv(modelAt, 1, GL_FALSE, shadows[i].model.m);
+        glUniform1f(alphaAt, shadows[i].alpha);
         glDrawElements(GL_TRIANGLES, shadowQuad_.indexCount, GL_UNSIGNED_SHORT, nullptr);
         _countDraw(shadowQuad_.indexCount);
     }
     glBindVertexArray(0);
+}
+
+void GlRenderer::_drawModelView(const PlvFrame& frame, const PlvCamera& camera) {
+    _flushUi();
+    glViewport(camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(camera.scissor[0], camera.scissor[1], camera.scissor[2], camera.scissor[3]);
+    glDepthMask(GL_TRUE);
+    if (camera.clearDepth) glClear(GL_DEPTH_BUFFER_BIT);
+    _drawCamera(frame, camera);
+    glViewport(0, 0, GLsizei(screen_.x), GLsizei(screen_.y));
+    _applyUiClip();
+    _restoreUiState();
 }
 
 }  // namespace plovane

@@ -12,8 +12,6 @@
 #include <cstdint>
 
 #include "frontend/window/gl_renderer.h"
-#include "platform/scene/particle_effect.h"
-#include "platform/ui/ui_rect.h"
 
 namespace plovane {
 
@@ -23,10 +21,6 @@ constexpr float kDrag = 1.3f;        // per second: the speed falls to e^-1 in 1
 constexpr float kFadeFrom = 0.6f;    // of the duration: full colour until then
 constexpr float kMinUpward = 0.15f;  // the cone: sine of the lowest elevation
 constexpr float kTwoPi = 6.2831853f;
-// A burst on a screen canvas: canvas reference units per world unit of its def (a 0.12 dot is 12
-// units of the 1080-wide canvas, a speed of 3 crosses 300 units a second). Gravity and drag are the
-// world burst's, scaled alike, so the flat burst is the world burst seen from the front.
-constexpr float kUiUnitsPerUnit = 100;
 
 /// Five numbers in [0, 1) for particle `index` of the effect `seed`; the same on every call.
 void Draws(uint64_t seed, int index, float out[5]) {
@@ -40,52 +34,31 @@ void Draws(uint64_t seed, int index, float out[5]) {
 }
 }  // namespace
 
-void GlRenderer::_drawParticles() {
-    if (bursts_.empty()) return;
-    particleVertices_.clear();
-    for (const Burst& burst : bursts_) _appendParticles(burst, 1, false, 1);
-    // The camera's right and up in the world: the rows of the view's rotation.
-    _drawParticleVertices(viewProjection_, {view_.at(0, 0), view_.at(0, 1), view_.at(0, 2)},
-                          {view_.at(1, 0), view_.at(1, 1), view_.at(1, 2)}, true);
-}
-
-void GlRenderer::_drawUiParticles(const ParticleEffect& effect, const UiFrame& frame, float alpha) {
-    const float pixelsPerUnit = kUiUnitsPerUnit * std::abs(frame.scale.y);
-    if (pixelsPerUnit <= 0) return;
-    const Vec2 centre = frame.ToScreen(frame.rect.center());
-    particleVertices_.clear();
-    _appendParticles({{centre.x, centre.y, 0}, effect.def(), effect.playSeconds(), effect.key()},
-                     pixelsPerUnit, true, alpha);
-    if (particleVertices_.empty()) return;
-    _flushUi();
-    _drawParticleVertices(Mat4::Ortho(screen_.x, screen_.y), {1, 0, 0}, {0, 1, 0}, false);
-    _restoreUiState();
-}
-
-void GlRenderer::_appendParticles(const Burst& burst, float unitScale, bool flat, float alpha) {
-    const ParticleEffectDef& def = burst.def;
+void GlRenderer::_appendParticles(const PlvBurst& burst) {
     const float t = burst.seconds;
-    const float life = std::max(def.durationSeconds, 1e-3f);
+    const float life = std::max(burst.durationSeconds, 1e-3f);
     const float fade = 1 - std::clamp((t / life - kFadeFrom) / (1 - kFadeFrom), 0.0f, 1.0f);
     // Distance along the launch direction per unit of launch speed, with drag.
     const float travel = (1 - std::exp(-kDrag * t)) / kDrag;
     const float drop = 0.5f * kGravity * t * t;
-    const float a = std::clamp(def.color.a * fade * alpha, 0.0f, 1.0f);
+    const float a = std::clamp(burst.color.a * fade * burst.alpha, 0.0f, 1.0f);
     if (a <= 0) return;
-    for (int i = 0; i < def.count; ++i) {
+    const Vec3 origin{burst.origin[0], burst.origin[1], burst.origin[2]};
+    for (int i = 0; i < burst.count; ++i) {
         float u[5];
         Draws(burst.seed, i, u);
         float up = Lerp(kMinUpward, 1, u[1]), around = kTwoPi * u[0];
         float flatness = std::sqrt(std::max(0.0f, 1 - up * up));
         Vec3 direction{flatness * std::cos(around), up, flatness * std::sin(around)};
-        float speed = def.speed * Lerp(0.45f, 1, u[2]);
+        float speed = burst.speed * Lerp(0.45f, 1, u[2]);
         Vec3 offset = direction * (speed * travel) - Vec3{0, drop, 0};
-        if (flat) offset.z = 0;
-        Vec3 at = burst.origin + offset * unitScale;
-        float size = def.size * Lerp(0.7f, 1.3f, u[3]) * unitScale;
+        if (burst.flat) offset.z = 0;
+        Vec3 at = origin + offset * burst.unitScale;
+        float size = burst.size * Lerp(0.7f, 1.3f, u[3]) * burst.unitScale;
         float shade = Lerp(0.85f, 1.15f, u[4]);
-        Color c{std::min(1.0f, def.color.r * shade) * a, std::min(1.0f, def.color.g * shade) * a,
-                std::min(1.0f, def.color.b * shade) * a, a};
+        const PlvColor& color = burst.color;
+        PlvColor c{std::min(1.0f, color.r * shade) * a, std::min(1.0f, color.g * shade) * a,
+                   std::min(1.0f, color.b * shade) * a, a};
         for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
             particleVertices_.push_back({at.x, at.y, at.z, corner.x, corner.y, size, c.r, c.g, c.b, c.a});
     }

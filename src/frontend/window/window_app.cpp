@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/game_runner.h"
+#include "frame/frame_describer.h"
 #include "frontend/window/audio_out.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/input.h"
@@ -174,8 +175,8 @@ void WindowApp::_setHeld(Input& input, bool& source, bool on) {
     if (was == is) return;
     if (AdOverlay::isShowing()) {
         // A click: pressed and released on the close button.
-        bool inside =
-            AdOverlay::closeButtonShown() && GlRenderer::AdCloseButtonRect(drawableSize()).Contains(pointer_);
+        bool inside = AdOverlay::closeButtonShown() &&
+                      FrameDescriber::AdCloseButtonRect(drawableSize()).Contains(pointer_);
         if (is) {
             closePressed_ = inside;
         } else {
@@ -189,7 +190,7 @@ void WindowApp::_setHeld(Input& input, bool& source, bool on) {
         // The banner strip is the ad network's view over the game: a press on it reaches nothing
         // below, and its release is not heard either. The space bar holds wherever the pointer is.
         if (&source != &spaceHeld_ && AdOverlay::bannerShown() &&
-            GlRenderer::AdBannerRect(drawableSize()).Contains(pointer_))
+            FrameDescriber::AdBannerRect(drawableSize()).Contains(pointer_))
             return;
         input.InjectPress(pointer_);
         gameHeld_ = true;
@@ -285,13 +286,13 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
                 std::fprintf(stderr, "plovane: the program ended before the screenshot at %g s\n", shotAt);
             return *status;
         }
-        renderer_->NoteAdOverlay();
         bool shotNow = screenshot && runner.engine().time().unscaledTime() + 1e-9 >= shotAt;
+        const bool drawn =
+            (!screenshot || shotNow) && size.x > 0 && size.y > 0 && runner.engine().scenes().activeScene();
+        // Every frame is described, drawn or not: the ad overlay's countdown is followed from its start.
+        const PlvFrame& frame = runner.DescribeFrame(size, drawn);
         if (screenshot && !shotNow) continue;  // nothing to see before the screenshot's frame
-
-        Engine& engine = runner.engine();
-        if (Scene* active = engine.scenes().activeScene(); active && size.x > 0 && size.y > 0)
-            renderer_->DrawFrame(*active, engine.scenes().persistentScene(), size);
+        if (drawn) renderer_->DrawFrame(frame);
         if (shotNow) {
             std::vector<uint8_t> rgba;
             int w = 0, h = 0;

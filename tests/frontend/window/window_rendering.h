@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_describer.h"
 #include "frontend/window/window_app.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/mesh_renderer.h"
@@ -63,6 +64,8 @@ class WindowRendering : public ::testing::Test {
     }
     void TearDown() override { AdOverlay::_reset(); }
 
+    FrameDescriber describer_;  // what the game hands the renderer, frame by frame
+
     Node* AddCanvas(int sortOrder = 0) {
         Node* c = f_.root->CreateChild("Canvas");
         c->AddComponent<Canvas>(sortOrder);
@@ -92,7 +95,8 @@ class WindowRendering : public ::testing::Test {
     }
 
     void Render() {
-        app_->renderer().DrawFrame(f_.scene(), f_.engine.scenes().persistentScene(), {540, 960});
+        app_->renderer().DrawFrame(
+            describer_.Describe(f_.scene(), f_.engine.scenes().persistentScene(), {540, 960}));
         ASSERT_TRUE(app_->renderer().ReadPixels(pixels_, w_, h_));
         ASSERT_EQ(w_, 540);
         ASSERT_EQ(h_, 960);

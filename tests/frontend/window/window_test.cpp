@@ -184,7 +184,8 @@ TEST_F(WindowRendering, ANewMapSceneComesUpOutOfAShortFade) {
     Scene first("Map1", 2), next("Map2", 3), again("Map2", 3);
     for (Scene* s : {&first, &next, &again}) s->SetSky({"Test", test::kSkyTop, test::kSkyBottom});
     auto skyBrightness = [&](const Scene& scene) {
-        app_->renderer().DrawFrame(scene, f_.engine.scenes().persistentScene(), {540, 960});
+        app_->renderer().DrawFrame(
+            describer_.Describe(scene, f_.engine.scenes().persistentScene(), {540, 960}));
         EXPECT_TRUE(app_->renderer().ReadPixels(pixels_, w_, h_));
         return Brightness(At(270, 900));
     };
@@ -355,7 +356,7 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
         f_.Frames(1);
     };
     const Vec2 middle{270, 480};
-    const Rect close = GlRenderer::AdCloseButtonRect({540, 960});
+    const Rect close = FrameDescriber::AdCloseButtonRect({540, 960});
 
     // A finger already down when the ad opens is lifted away from the game's button: no click.
     click(middle, true, false);
@@ -408,7 +409,7 @@ TEST_F(WindowRendering, TheBannerStripTakesTheClicksOnItAndTheGameHearsTheRestOf
         f_.Frames(1);
     };
     const int owner = 0;
-    const Rect banner = GlRenderer::AdBannerRect({540, 960});
+    const Rect banner = FrameDescriber::AdBannerRect({540, 960});
     AdOverlay::_setBanner(&owner, true);
     click(banner.center());
     EXPECT_EQ(gameClicks, 0) << "on the banner";

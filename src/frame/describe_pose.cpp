@@ -1,4 +1,4 @@
-// Poses of GlRenderer: the character and the end box moved at draw time from their animation
+// Poses in the frame description: the character and the end box moved at draw time from their animation
 // controller's state. The nodes stay where the game put them; only what is drawn under a node with
 // an Animator turns and shifts:
 //   the model root (the node with the Animator, its origin at the feet): bob, lean, fall, sway, spin
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "frontend/window/gl_renderer.h"
+#include "frame/frame_describer.h"
 #include "platform/scene/animator.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
@@ -126,7 +126,7 @@ Vec3 HingeOf(const Node& lid) {
 }
 }  // namespace
 
-Mat4 GlRenderer::_poseOffset(const Animator& animator, const Node& node, bool modelRoot) {
+Mat4 FrameDescriber::_poseOffset(const Animator& animator, const Node& node, bool modelRoot) {
     const std::string& state = animator.state();
     const float t = animator.stateSeconds();
     if (modelRoot) {

@@ -1,5 +1,5 @@
-// Model views of GlRenderer: a ModelView's target drawn inside its UI node's rectangle, as a shop shows
-// the character and a stair piece. The target's active subtree is collected as the 3D pass collects
+// Model views in the frame description: a ModelView's target drawn inside its UI node's rectangle, as a shop
+// shows the character and a stair piece. The target's active subtree is collected as the 3D pass collects
 // (posed by the nearest Animator, the same light) but not culled, and framed by a camera of its own:
 // it looks at the centre of the subtree's world bounds from `viewDirection`, far enough back that the
 // bounds fill 80 % of the rectangle's height (or width, for a wide model). `spinDegreesPerSecond`
@@ -10,12 +10,10 @@
 // from the front is lit from the front, and a spinning one turns under a still light. No blob
 // shadow: there is no ground.
 // The main camera never draws a target (the 3D pass skips every subtree that is one).
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/window/gl_renderer.h"
+#include "frame/frame_describer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
@@ -42,7 +40,7 @@ Mat4 LookView(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
 }
 }  // namespace
 
-void GlRenderer::_collectModelViewTargets(const Scene& active, const Scene& persistent) {
+void FrameDescriber::_collectModelViewTargets(const Scene& active, const Scene& persistent) {
     modelViewTargets_.clear();
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
         const Node& node = canvas->node();
@@ -50,7 +48,7 @@ void GlRenderer::_collectModelViewTargets(const Scene& active, const Scene& pers
     }
 }
 
-void GlRenderer::_collectModelViewTargets(const Node& node) {
+void FrameDescriber::_collectModelViewTargets(const Node& node) {
     // Inactive nodes too: a shop that is closed still owns its model, which stays out of the world.
     for (auto& component : node.components())
         if (auto* view = dynamic_cast<const ModelView*>(component.get()))
@@ -58,11 +56,11 @@ void GlRenderer::_collectModelViewTargets(const Node& node) {
     for (auto& child : node.children()) _collectModelViewTargets(*child);
 }
 
-bool GlRenderer::_isModelViewTarget(const Node& node) const {
+bool FrameDescriber::_isModelViewTarget(const Node& node) const {
     return std::find(modelViewTargets_.begin(), modelViewTargets_.end(), &node) != modelViewTargets_.end();
 }
 
-void GlRenderer::_parentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose) {
+void FrameDescriber::_parentWorldAndPose(const Node& node, Mat4& parentWorld, const Animator*& pose) {
     const Node* parent = node.parent();
     if (!parent) {
         parentWorld = Mat4{};
@@ -73,21 +71,15 @@ void GlRenderer::_parentWorldAndPose(const Node& node, Mat4& parentWorld, const 
     parentWorld = _drawnWorld(*parent, parentWorld, pose);
 }
 
-void GlRenderer::_drawModelView(const ModelView& view, const UiFrame& frame) {
+void FrameDescriber::_describeModelView(const ModelView& view, const UiFrame& frame) {
     const Node* target = view.targetOrNull();
     if (!target || !target->activeInHierarchy()) return;
     const Rect rect = frame.ScreenRect();
     int scissor[4];
     if (rect.width < 1 || rect.height < 1 || !_clipBox(rect, scissor)) return;
 
-    _flushUi();
-    const bool hadCamera = haveCamera_;
-    const Mat4 mainView = view_, mainViewProjection = viewProjection_;
-    const Vec3 sun = toLight_;
-    const float mainTanY = tanHalfFovY_, mainTanX = tanHalfFovX_, mainNear = near_, mainFar = far_;
-    solids_.clear();
-    players_.clear();
-    bursts_.clear();
+    const Eye mainEye = eye_;
+    const Vec3 sun = mainEye.toLight;
     Mat4 parentWorld;
     const Animator* pose = nullptr;
     _parentWorldAndPose(*target, parentWorld, pose);
@@ -131,33 +123,23 @@ void GlRenderer::_drawModelView(const ModelView& view, const UiFrame& frame) {
         }
         const float radius = std::max(half.Length(), 1e-3f);
         distance = std::max(distance, radius * 1e-2f);
-        near_ = std::max(radius * 1e-3f, (distance - radius) * 0.5f);
-        far_ = distance + 2 * radius;
-        view_ = LookView(centre + toEye * distance, right, up, forward);
-        viewProjection_ = Mat4::Perspective(fov, aspect, near_, far_) * view_;
-        tanHalfFovY_ = tanY, tanHalfFovX_ = tanX;
-        haveCamera_ = true;
-        toLight_ = right * sun.x + up * sun.y + forward * sun.z;
-        for (Solid& s : solids_) s.viewDepth = view_.TransformPoint((s.boundsMin + s.boundsMax) * 0.5f).z;
+        eye_.near = std::max(radius * 1e-3f, (distance - radius) * 0.5f);
+        eye_.far = distance + 2 * radius;
+        eye_.view = LookView(centre + toEye * distance, right, up, forward);
+        eye_.viewProjection = Mat4::Perspective(fov, aspect, eye_.near, eye_.far) * eye_.view;
+        eye_.tanHalfFovY = tanY, eye_.tanHalfFovX = tanX;
+        eye_.toLight = right * sun.x + up * sun.y + forward * sun.z;
+        for (Solid& s : solids_) s.viewDepth = eye_.view.TransformPoint((s.boundsMin + s.boundsMax) * 0.5f).z;
 
-        glViewport(GLint(std::lround(rect.x)), GLint(std::lround(rect.y)), GLsizei(std::lround(rect.width)),
-                   GLsizei(std::lround(rect.height)));
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        _drawCollected();
-
-        glViewport(0, 0, GLsizei(screen_.x), GLsizei(screen_.y));
-        _applyUiClip();
+        const int viewport[4] = {int(std::lround(rect.x)), int(std::lround(rect.y)),
+                                 int(std::lround(rect.width)), int(std::lround(rect.height))};
+        _addCamera(viewport, scissor, true);
+        _item(PLV_UI_MODEL_VIEW).camera = uint32_t(cameras_.size() - 1);
     }
 
     solids_.clear();
-    bursts_.clear();
-    haveCamera_ = hadCamera;
-    view_ = mainView, viewProjection_ = mainViewProjection, toLight_ = sun;
-    tanHalfFovY_ = mainTanY, tanHalfFovX_ = mainTanX, near_ = mainNear, far_ = mainFar;
-    _restoreUiState();
+    collectedBursts_.clear();
+    eye_ = mainEye;
 }
 
 }  // namespace plovane

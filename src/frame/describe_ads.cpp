@@ -1,16 +1,14 @@
-// The sandbox advertisements of GlRenderer, drawn over everything from the AdOverlay's state:
+// The sandbox advertisements in the frame description, over everything, from the AdOverlay's state:
 //   banner      a light strip along the bottom edge reading "Advertisement"
 //   full screen a dark backdrop with a card reading "Advertisement"; top right a countdown disc,
 //               then, once it has run out, the close button (the window sends clicks on it to the
 //               overlay); a rewarded ad also shows how much of it has been watched
 // Sizes follow the UI's 1080 × 1920 reference, fitted inside the screen; texts are localised.
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "frontend/window/gl_renderer.h"
+#include "frame/frame_describer.h"
 #include "platform/services/localization.h"
 #include "sandbox/ad_overlay.h"
 
@@ -35,36 +33,45 @@ std::string Localised(const std::string& key) {
 }
 }  // namespace
 
-Rect GlRenderer::AdCloseButtonRect(Vec2 screen) {
+Rect FrameDescriber::AdCloseButtonRect(Vec2 screen) {
     float u = Unit(screen);
     float w = 300 * u, h = 110 * u, margin = 48 * u;
     return {screen.x - margin - w, screen.y - margin - h, w, h};
 }
 
-Rect GlRenderer::AdBannerRect(Vec2 screen) {
+Rect FrameDescriber::AdBannerRect(Vec2 screen) {
     return {0, 0, screen.x, std::round(std::min(screen.x * kBannerShare, screen.y * 0.2f))};
 }
 
-void GlRenderer::NoteAdOverlay() {
-    if (!AdOverlay::isShowing())
+void FrameDescriber::_describeAdOverlay() {
+    const Vec2 screen = screen_;
+    const bool fullScreen = AdOverlay::isShowing();
+    if (!fullScreen)
         adCountdownSeconds_ = 0;
     else
         adCountdownSeconds_ = std::max(adCountdownSeconds_, AdOverlay::secondsLeft());  // the longest seen
-}
-
-void GlRenderer::_drawAdOverlay(Vec2 screen) {
-    NoteAdOverlay();
-    const bool fullScreen = AdOverlay::isShowing();
+    PlvAdOverlay& ad = frame_.ad;
+    ad.fullScreen = !fullScreen                                 ? uint32_t(PLV_AD_NONE)
+                    : AdOverlay::format() == AdFormat::Rewarded ? uint32_t(PLV_AD_REWARDED)
+                                                                : uint32_t(PLV_AD_INTERSTITIAL);
+    ad.secondsLeft = fullScreen ? AdOverlay::secondsLeft() : 0;
+    ad.closeButtonShown = fullScreen && AdOverlay::closeButtonShown() ? 1 : 0;
+    const Rect close = AdCloseButtonRect(screen), strip = AdBannerRect(screen);
+    ad.closeButton[0] = close.x, ad.closeButton[1] = close.y, ad.closeButton[2] = close.width,
+    ad.closeButton[3] = close.height;
+    ad.bannerShown = AdOverlay::bannerShown() ? 1 : 0;
+    ad.banner[0] = strip.x, ad.banner[1] = strip.y, ad.banner[2] = strip.width, ad.banner[3] = strip.height;
     if (!fullScreen && !AdOverlay::bannerShown()) return;
-    _beginUi(screen);
+    uiClipOn_ = false;
+    _canvas(Mat4::Ortho(screen.x, screen.y), false);
     const float u = Unit(screen);
-    const unsigned white = textures_->White().id;
+    const uint32_t white = PLV_PICTURE_WHITE;
 
     if (fullScreen) {
         const bool rewarded = AdOverlay::format() == AdFormat::Rewarded;
         const float left = AdOverlay::secondsLeft();
         // Backdrop: a deep gradient, violet for a rewarded ad, blue-green for an interstitial.
-        _gradientQuad(white, {0, 0}, screen, rewarded ? Rgb(0x24124a) : Rgb(0x0b2a3a),
+        _gradientQuad({0, 0}, screen, rewarded ? Rgb(0x24124a) : Rgb(0x0b2a3a),
                       rewarded ? Rgb(0x5b2a86) : Rgb(0x145a6e));
         // The card: a bright poster over a white panel with the title.
         Vec2 centre = screen * 0.5f;
@@ -110,20 +117,19 @@ void GlRenderer::_drawAdOverlay(Vec2 screen) {
         _text(Localised("Advertisement"), std::max(12.0f, banner.height * 0.36f), banner.center(),
               Rgb(0x495057));
     }
-    _endUi();
 }
 
-void GlRenderer::_text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied,
-                       float leftEdge) {
-    const UiTexture* t = textures_->TextOrNull(text, int(std::lround(pixelSize)), 0, 0);
-    if (!t) return;
-    float w = float(t->width), h = float(t->height);
-    // Centred on `at`, or from `leftEdge` when one is given; on whole pixels, so the glyphs stay sharp.
-    Vec2 p0{std::round(leftEdge >= 0 ? leftEdge : at.x - w / 2), std::round(at.y - h / 2)};
-    _quad(t->id, p0, {p0.x + w, p0.y + h}, {0, 1}, {1, 0}, premultiplied);
+void FrameDescriber::_text(const std::string& text, float pixelSize, Vec2 at, Color premultiplied,
+                           float leftEdge) {
+    PlvUiItem& item = _item(PLV_UI_TEXT_AT);
+    item.text = _string(text);
+    item.pixelSize = int(std::lround(pixelSize));
+    item.at[0] = at.x, item.at[1] = at.y;
+    item.leftEdge = leftEdge;
+    item.color = {premultiplied.r, premultiplied.g, premultiplied.b, premultiplied.a};
 }
 
-void GlRenderer::_roundedRect(Rect r, float radius, Color premultiplied) {
+void FrameDescriber::_roundedRect(Rect r, float radius, Color premultiplied) {
     // Nine pieces: the disc texture's quarters in the corners, its middle stretched along the edges.
     radius = std::min({radius, r.width / 2, r.height / 2});
     const float x[4] = {r.x, r.x + radius, r.x + r.width - radius, r.x + r.width};
@@ -132,19 +138,14 @@ void GlRenderer::_roundedRect(Rect r, float radius, Color premultiplied) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (x[i + 1] <= x[i] || y[j + 1] <= y[j]) continue;
-            _quad(disc_, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {uv[i], uv[j]}, {uv[i + 1], uv[j + 1]},
-                  premultiplied);
+            _quad(PLV_PICTURE_DISC, {x[i], y[j]}, {x[i + 1], y[j + 1]}, {uv[i], uv[j]},
+                  {uv[i + 1], uv[j + 1]}, premultiplied);
         }
 }
 
-void GlRenderer::_gradientQuad(unsigned texture, Vec2 p0, Vec2 p1, Color bottom, Color top) {
-    _quad(texture, p0, p1, {0, 1}, {1, 0}, bottom);
-    // The quad's top two corners take the top colour.
-    for (size_t i = uiVertices_.size() - 6; i < uiVertices_.size(); ++i)
-        if (uiVertices_[i].y == p1.y) {
-            UiVertex& v = uiVertices_[i];
-            v.r = top.r, v.g = top.g, v.b = top.b, v.a = top.a;
-        }
+void FrameDescriber::_gradientQuad(Vec2 p0, Vec2 p1, Color bottom, Color top) {
+    _quad(PLV_PICTURE_WHITE, p0, p1, {0, 1}, {1, 0}, bottom);
+    ui_.back().colorTop = {top.r, top.g, top.b, top.a};
 }
 
 }  // namespace plovane
