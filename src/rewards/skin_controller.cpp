@@ -184,7 +184,7 @@ void SkinController::InitAnim() {
     TweenManager& tweens = Engine::Current().tweens();
     auto swap = [&](UiRect* view, float outX) {
         if (!view) return TweenHandle{};
-        TweenHandle seq = tweens.Sequence();
+        TweenHandle seq = TweenSequence(&view->node());
         if (Tween* s = tweens.Resolve(seq)) {
             TweenHandle out = TweenLocalX(&view->node(), outX, kSwapSeconds);
             TweenHandle back = TweenLocalX(&view->node(), 0, kSwapSeconds);

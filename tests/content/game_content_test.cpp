@@ -16,6 +16,7 @@
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
 #include "platform/scene/sound_source.h"
+#include "platform/scene/tween_manager.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -29,6 +30,7 @@
 #include "progress/loading_controller.h"
 #include "progress/local_data.h"
 #include "runner/knapsack_stair.h"
+#include "runner/object_rotate.h"
 #include "runner/player_manager.h"
 #include "support/play_content.h"
 #include "ui/audio_manager.h"
@@ -242,6 +244,19 @@ TEST(GameContent, ThePoolTemplatesCarryWhatThePoolAndTheBuildStepUse) {
         EXPECT_NE(node->GetComponent<UiRect>(), nullptr) << ui;
     }
     EXPECT_NE(library->BuildTemplate("AddStairNum", &error)->GetComponent<Text>(), nullptr);
+}
+
+TEST(GameContent, FiftyMapLoadsLeaveAsManyTweensAliveAsOneMapNeeds) {
+    LiveContent live;
+    ASSERT_NE(live.library, nullptr);
+    TweenManager& tweens = live.engine.tweens();
+    ASSERT_NE(live.Load("Map3"), nullptr);
+    const int live1 = tweens.ActiveCount(), paused1 = tweens.PausedCount();
+    EXPECT_GT(paused1, 0) << "the panels keep their tweens paused for later";
+    for (int n = 1; n <= 50; ++n) ASSERT_NE(live.Load("Map" + std::to_string(n)), nullptr);
+    ASSERT_NE(live.Load("Map3"), nullptr);
+    EXPECT_EQ(tweens.ActiveCount(), live1) << "every tween of a scene left goes with it";
+    EXPECT_EQ(tweens.PausedCount(), paused1);
 }
 
 TEST(GameContent, TheMapSceneWiresThePlayerTheSoundsAndThePanelsStartStates) {

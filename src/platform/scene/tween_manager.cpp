@@ -128,4 +128,13 @@ int TweenManager::ActiveCount() const {
     return count;
 }
 
+int TweenManager::PausedCount() const {
+    int count = 0;
+    for (const Slot& slot : slots_) {
+        const Tween* t = slot.tween.get();
+        if (t && !t->killed_ && !t->IsNested() && !t->IsPlaying()) ++count;
+    }
+    return count;
+}
+
 }  // namespace plovane

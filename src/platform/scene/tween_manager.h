@@ -53,6 +53,9 @@ class TweenManager {
     void KillTarget(uint64_t targetKey);
     /// Tweens alive (not killed), those inside sequences included.
     int ActiveCount() const;
+    /// Tweens alive and not playing (paused, or resting at an end with auto-kill off), nested ones
+    /// excluded: their sequence plays them. Kept panel tweens are these; they go with their target.
+    int PausedCount() const;
 
   private:
     struct Slot {

@@ -164,6 +164,11 @@ TweenHandle TweenFill(Image* image, float end, float seconds) {
         [](Image& i, float v) { i.SetFillAmount(v); });
 }
 
+TweenHandle TweenSequence(Node* node) {
+    if (!node) return {};
+    return Engine::Current().tweens().Sequence(TargetOf(*node, node));
+}
+
 TweenHandle KeepForLater(TweenHandle tween, Ease ease) {
     if (Tween* t = Engine::Current().tweens().Resolve(tween)) t->SetEase(ease).SetAutoKill(false).Pause();
     return tween;

@@ -44,6 +44,9 @@ TweenHandle TweenColor(Image* image, Color end, float seconds);
 /// Fill amount to `end` (0 … 1) over `seconds`.
 TweenHandle TweenFill(Image* image, float end, float seconds);
 
+/// An empty sequence owned by `node`: it ends, with the tweens in it, when the node goes.
+TweenHandle TweenSequence(Node* node);
+
 /// A panel tween kept for later: given its ease, paused, not killed when it completes, so that the
 /// panel can play it forward on opening and backwards on closing.
 TweenHandle KeepForLater(TweenHandle tween, Ease ease);
