@@ -87,10 +87,14 @@ void AddTrigger(Node& node, Vec3 centre, Vec3 size) {
     node.AddComponent<BoxCollider>(BoxColliderDef{centre, size, true});
 }
 
-void Spin(Node& node, float degreesPerFrame) {
-    auto* spin = node.AddComponent<ObjectRotate>();
+/// A child "Look" of a pickup that spins about the vertical: the picture turns, the pickup's trigger
+/// stands still (a trigger that never moves costs the physics nothing per step).
+Node* SpinningLook(Node& pickup, float degreesPerFrame) {
+    Node* look = pickup.CreateChild("Look");
+    auto* spin = look->AddComponent<ObjectRotate>();
     spin->rotateAngle = {0, 1, 0};
     spin->speed = degreesPerFrame;
+    return look;
 }
 
 }  // namespace
@@ -282,9 +286,9 @@ void CourseWalker::_item(Node& floor, const CourseSegment& item, Vec3 at) {
             pickup->SetLocalPosition(at);
             // Taller than it looks: a runner dropping onto the floor still catches it.
             AddTrigger(*pickup, {0, 1, 0}, {1, 2, 0.6f});
-            Spin(*pickup, 2);
+            Node* look = SpinningLook(*pickup, 2);
             for (int k = 0; k < 2; ++k) {
-                Node* piece = pickup->CreateChild("Piece" + std::to_string(k));
+                Node* piece = look->CreateChild("Piece" + std::to_string(k));
                 piece->SetLocalPosition({0, 0.3f + 0.16f * float(k), 0.06f * float(k)});
                 AddBox(*piece, {}, {0.8f, 0.1f, 0.36f}, look_.pickup);
             }
@@ -295,8 +299,7 @@ void CourseWalker::_item(Node& floor, const CourseSegment& item, Vec3 at) {
             coin->SetTag("Coin");
             coin->SetLocalPosition(at);
             AddTrigger(*coin, {0, 1, 0}, {0.7f, 2, 0.7f});
-            Spin(*coin, 3);
-            Node* disc = coin->CreateChild("Disc");
+            Node* disc = SpinningLook(*coin, 3)->CreateChild("Disc");
             disc->SetLocalPosition({0, 0.7f, 0});
             disc->SetLocalEulerAngles({90, 0, 0});
             AddBox(*disc, {}, {0.55f, 0.08f, 0.55f}, look_.coin, Collider::None, MeshShape::Cylinder);

@@ -132,6 +132,21 @@ TEST(CourseBuilder, PutsItemsOnTheNextFloorInOrderWithTheirTags) {
     EXPECT_LE(z.back(), 12 - 2.5f) << "a clear run-up after the last item";
 }
 
+TEST(CourseBuilder, SpinsThePicturesOfPickupsWhileTheirTriggersStandStill) {
+    Built b = BuildCourse({{{"stairs", 1}}, {{"coins", 1}}, {{"floor", 12}}});
+    ASSERT_EQ(b.errors.size(), 0u) << b.errors[0].Message();
+    for (const char* name : {"Floor2/Stair0", "Floor2/Coin0"}) {
+        SCOPED_TRACE(name);
+        Node& pickup = b.Find(name);
+        EXPECT_EQ(pickup.GetComponent<ObjectRotate>(), nullptr) << "the trigger's node never turns";
+        Node* look = pickup.FindOrNull("Look");
+        ASSERT_NE(look, nullptr);
+        EXPECT_NE(look->GetComponent<ObjectRotate>(), nullptr);
+        EXPECT_EQ(look->GetComponent<BoxCollider>(), nullptr);
+        EXPECT_GT(look->childCount(), 0) << "the picture turns with it";
+    }
+}
+
 TEST(CourseBuilder, TurnsLeftThenRightAroundCornerPointsThatParentTheirTriggers) {
     Built b = BuildCourse(
         {{{"floor", 6}}, {{"corner", "left"}}, {{"floor", 8}}, {{"corner", "right"}}, {{"floor", 6}}});

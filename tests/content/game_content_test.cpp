@@ -91,6 +91,16 @@ TEST(GameContent, EveryRegisteredSceneBuildsWithItsFinishMarkerAndSkinnedScenery
                 for (auto& stair : group->children())
                     EXPECT_EQ(stair->childCount(), kStairSkins) << stair->PathForMessages();
         }
+        // Whatever spins on its own is a picture: no trigger turns every frame (the turning hazards are
+        // solid bodies, which have to).
+        auto visit = [](auto& self, Node& n) -> void {
+            auto* box = n.GetComponent<BoxCollider>();
+            if (box && n.GetComponent<ObjectRotate>()) {
+                EXPECT_FALSE(box->isTrigger()) << n.PathForMessages();
+            }
+            for (auto& child : n.children()) self(self, *child);
+        };
+        for (auto& root : scene.roots()) visit(visit, *root);
     }
 }
 
