@@ -1,12 +1,19 @@
-// Frame cost of a running course against Bullet stepping the same bodies on its own, side by side in one
-// run. Each iteration runs one engine frame, then the same number of 0.02 s steps in a bare Bullet world
-// that holds a copy of every simulated object of the scene. Counters: engine_us and bullet_us per frame,
-// and their ratio (the engine's own cost on top of the simulation shows as ratio - 1).
+// Frame cost of a running course against Bullet doing the same work on its own, side by side in one
+// run. Each frame runs one engine frame, then the same 0.02 s steps in a bare Bullet world that holds
+// the same simulated objects as the engine's world (the same shapes, the same rule of who meets whom)
+// and moves them the same way: the runner placed forward every step, its upward speed set when the
+// engine's was, pooled steps joining where they were laid, turning dynamic and leaving when theirs do.
+// Frames are measured in rounds, engine and bare interleaved frame by frame; counters are the medians
+// over the rounds: engine_us and bullet_us per frame and their ratio (the engine's own cost on top of
+// the simulation shows as ratio - 1; budget: at most 1.10 on the 420-box course).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "support/runner_scene.h"
@@ -14,124 +21,265 @@
 namespace plovane {
 namespace {
 
-// The bare world: the engine's Bullet set-up (no sleeping static colliders woken, bounds of static
-// objects left alone) with every object copied from the scene, and the runner and its laid steps moved
-// by a script that follows the same path: forward at the runner's speed, a step laid every 0.1 s, and
-// what the runner carries (its backpack's pieces) moved with it every step.
+constexpr int kLayerBits = 0x1f;
+constexpr int kTriggerBit = 1 << 8;
+constexpr int kBodyBit = 1 << 9;
+constexpr int kDynamicBit = 1 << 10;
+
+// The engine's meeting rule: never on one node, never across an ignored layer pair; a dynamic body
+// meets everything, a trigger meets bodies; static colliders and kinematic solids never meet.
+struct BareFilter : btOverlapFilterCallback {
+    uint32_t ignored[PhysicsWorld::kLayerCount] = {};
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a->getUserPointer() == b->getUserPointer()) return false;
+        int ka = a->getUserIndex(), kb = b->getUserIndex();
+        if (ignored[ka & kLayerBits] & (1u << (kb & kLayerBits))) return false;
+        int both = ka | kb;
+        if (both & kDynamicBit) return true;
+        return (both & kTriggerBit) && (both & kBodyBit);
+    }
+};
+
+std::unique_ptr<btBoxShape> MakeBox(Vec3 size, Vec3 scale) {
+    auto half = [](float s, float k) { return std::max(std::fabs(s * k) * 0.5f, 0.0005f); };
+    btVector3 extents(half(size.x, scale.x), half(size.y, scale.y), half(size.z, scale.z));
+    auto box = std::make_unique<btBoxShape>(extents);
+    box->setMargin(std::min(btScalar(0.04), extents[extents.minAxis()] * btScalar(0.5)));
+    return box;
+}
+
+btTransform PlacementOf(const Node& node, Vec3 centre = {}) {
+    Quat q = node.rotation();
+    Vec3 p = node.TransformPoint(centre);
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+}
+
 class BareBulletCourse {
   public:
-    BareBulletCourse(const Scene& scene, const Node& player) {
+    BareBulletCourse(const Scene& scene, const Node& player, const PhysicsWorld& physics) {
+        for (int a = 0; a < PhysicsWorld::kLayerCount; ++a)
+            for (int b = 0; b < PhysicsWorld::kLayerCount; ++b)
+                if (physics.GetIgnoreLayerCollision(a, b)) filter_.ignored[a] |= 1u << b;
+        broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
         world_.setGravity({0, -30, 0});
         world_.setForceUpdateAllAabbs(false);
-        for (auto& root : scene.roots()) Copy(*root, player, false);
+        world_.getSolverInfo().m_erp2 = 0.8f;
+        world_.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+        for (auto& root : scene.roots()) Copy(*root);
+        runner_ = Find(player);
+        if (runner_) runnerNode_ = Handle<Node>(const_cast<Node*>(&player));
     }
     ~BareBulletCourse() {
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+        for (auto& [key, e] : entries_) Leave(*e);
     }
     int objectCount() const { return world_.getNumCollisionObjects(); }
 
+    /// Reads, outside the timing, what the engine's frame changed: steps laid, turned dynamic or gone,
+    /// and the runner's speed. Frame() applies it before its first step, as the engine's next sync did.
+    void Prepare() {
+        pending_.clear();
+        if (const auto* steps = ObjectPool::Instance().PoolOrNull("Stair"))
+            for (const Handle<Node>& h : *steps)
+                if (Node* n = h.Resolve()) {
+                    Entry* e = Find(*n);
+                    if (!e) e = Add(*n);
+                    if (!e) continue;
+                    const bool in = n->activeInHierarchy();
+                    const RigidBody* rb = n->GetComponent<RigidBody>();
+                    const bool dynamic = rb && !rb->isKinematic();
+                    if (in != e->inWorld || (in && dynamic != e->dynamic))
+                        pending_.push_back({e, in, dynamic, PlacementOf(*n)});
+                }
+        runnerVelocity_.reset();
+        if (Node* n = runnerNode_.Resolve())
+            if (const RigidBody* rb = n->GetComponent<RigidBody>()) {
+                Vec3 v = rb->velocity();
+                btVector3 bv(v.x, v.y, v.z);
+                if (runner_->body && (bv - runner_->body->getLinearVelocity()).length2() > 1e-6f)
+                    runnerVelocity_ = bv;
+                const Vec3 f = n->forward() * (6.0f * 0.02f);
+                runnerStep_ = btVector3(f.x, f.y, f.z);
+            }
+    }
+
     void Frame(float seconds) {
         accumulator_ += seconds;
+        bool first = true;
         while (accumulator_ >= 0.02f - 1e-6f) {
-            Step();
+            if (first) {
+                for (const Change& c : pending_) Apply(c);
+                if (runnerVelocity_ && runner_ && runner_->body)
+                    runner_->body->setLinearVelocity(*runnerVelocity_);
+                first = false;
+            }
+            if (runner_) MoveRunner();
+            world_.stepSimulation(0.02f, 0, 0.02f);
             accumulator_ -= 0.02f;
         }
     }
 
   private:
-    void Copy(Node& node, const Node& player, bool carried) {
+    struct Entry {
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<std::unique_ptr<btBoxShape>> shapes;
+        std::unique_ptr<btRigidBody> body;
+        std::vector<std::unique_ptr<btCollisionObject>> loose;
+        std::vector<Vec3> looseCentres;
+        int kind = 0;  // layer | body bits
+        bool inWorld = false;
+        bool dynamic = false;
+        bool bodyInWorld = false;
+    };
+    struct Change {
+        Entry* entry;
+        bool in;
+        bool dynamic;
+        btTransform at;
+    };
+
+    Entry* Find(const Node& node) {
+        auto it = entries_.find(node.key());
+        return it == entries_.end() ? nullptr : it->second.get();
+    }
+
+    // The node's objects as the engine builds them: a body of its solid boxes, triggers (and every
+    // collider of a node without a body) on their own.
+    Entry* Add(const Node& node) {
+        const RigidBody* rb = node.GetComponent<RigidBody>();
+        std::vector<const BoxCollider*> colliders;
+        for (auto& c : node.components())
+            if (auto* box = dynamic_cast<const BoxCollider*>(c.get()); box && box->enabled())
+                colliders.push_back(box);
+        if (colliders.empty() && !rb) return nullptr;
+        auto e = std::make_unique<Entry>();
+        e->dynamic = rb && !rb->isKinematic();
+        const int layer = std::clamp(node.layer(), 0, PhysicsWorld::kLayerCount - 1);
+        e->kind = layer | (rb ? kBodyBit : 0);
+        const Vec3 scale = node.lossyScale();
+        if (rb) {
+            e->compound = std::make_unique<btCompoundShape>(false);
+            for (const BoxCollider* c : colliders) {
+                if (c->isTrigger()) continue;
+                auto box = MakeBox(c->size(), scale);
+                Vec3 centre = Vec3::Scale(scale, c->centre());
+                e->compound->addChildShape(
+                    btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)),
+                    box.get());
+                e->shapes.push_back(std::move(box));
+            }
+            btRigidBody::btRigidBodyConstructionInfo info(e->dynamic ? std::max(rb->mass(), 0.0001f) : 0,
+                                                          nullptr, e->compound.get());
+            info.m_startWorldTransform = PlacementOf(node);
+            e->body = std::make_unique<btRigidBody>(info);
+            e->body->setUserPointer(e.get());
+            if (!e->dynamic)
+                e->body->setCollisionFlags(e->body->getCollisionFlags() |
+                                           btCollisionObject::CF_KINEMATIC_OBJECT);
+            e->body->setActivationState(DISABLE_DEACTIVATION);
+            if (rb->freezeRotation()) e->body->setAngularFactor(0);
+        }
+        for (const BoxCollider* c : colliders) {
+            if (rb && !c->isTrigger()) continue;
+            auto box = MakeBox(c->size(), scale);
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(box.get());
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            object->setCollisionFlags(flags);
+            object->setWorldTransform(PlacementOf(node, c->centre()));
+            object->setActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            object->setUserPointer(e.get());
+            object->setUserIndex(e->kind | (c->isTrigger() ? kTriggerBit : 0));
+            e->loose.push_back(std::move(object));
+            e->looseCentres.push_back(c->centre());
+            e->shapes.push_back(std::move(box));
+        }
+        Entry* raw = e.get();
+        entries_[node.key()] = std::move(e);
+        return raw;
+    }
+
+    void Copy(const Node& node) {
         if (!node.activeInHierarchy()) return;
-        RigidBody* rb = node.GetComponent<RigidBody>();
-        for (auto& c : node.components()) {
-            auto* box = dynamic_cast<BoxCollider*>(c.get());
-            if (!box || !box->enabled()) continue;
-            Vec3 s = node.lossyScale(), size = box->size();
-            auto shape =
-                std::make_unique<btBoxShape>(btVector3(size.x * s.x, size.y * s.y, size.z * s.z) * 0.5f);
-            Vec3 p = node.TransformPoint(box->centre());
-            btTransform at(btQuaternion::getIdentity(), {p.x, p.y, p.z});
-            if (rb && !box->isTrigger()) {
-                const bool dynamic = !rb->isKinematic();
-                btRigidBody::btRigidBodyConstructionInfo info(dynamic ? 1 : 0, nullptr, shape.get());
-                info.m_startWorldTransform = at;
-                auto body = std::make_unique<btRigidBody>(info);
-                body->setActivationState(DISABLE_DEACTIVATION);
-                body->setAngularFactor(0);
-                if (!dynamic)
-                    body->setCollisionFlags(body->getCollisionFlags() |
-                                            btCollisionObject::CF_KINEMATIC_OBJECT);
-                world_.addRigidBody(body.get());
-                if (&node == &player) {
-                    runner_ = body.get();
-                    runnerStart_ = at.getOrigin();
-                } else if (!dynamic) {
-                    steps_.push_back(body.get());
-                }
-                bodies_.push_back(std::move(body));
-            } else {
-                auto object = std::make_unique<btCollisionObject>();
-                object->setCollisionShape(shape.get());
-                int flags = btCollisionObject::CF_STATIC_OBJECT;
-                if (box->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-                object->setCollisionFlags(flags);
-                object->setWorldTransform(at);
-                object->setActivationState(carried ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-                // Bullet's own filter groups: static objects (triggers too) never pair with each other.
-                world_.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
-                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-                if (carried) carried_.push_back({object.get(), at.getOrigin()});
-                objects_.push_back(std::move(object));
-            }
-            shapes_.push_back(std::move(shape));
-        }
-        for (auto& child : node.children()) Copy(*child, player, carried || &node == &player);
+        if (Entry* e = Add(node)) Join(*e, PlacementOf(node), e->dynamic);
+        for (auto& child : node.children()) Copy(*child);
     }
 
-    void Step() {
-        if (runner_) {
-            btVector3 v = runner_->getLinearVelocity();
-            runner_->setLinearVelocity({0, v.y(), 6});
-            const btVector3 moved = runner_->getWorldTransform().getOrigin() - runnerStart_;
-            for (auto& [object, start] : carried_) {
-                object->getWorldTransform().setOrigin(start + moved);
-                world_.updateSingleAabb(object);
-            }
-            if (!steps_.empty() && ++stepsSinceLaid_ == 5) {
-                stepsSinceLaid_ = 0;
-                btRigidBody* step = steps_[nextStep_++ % steps_.size()];
-                btTransform at(btQuaternion::getIdentity(),
-                               runner_->getWorldTransform().getOrigin() + btVector3(0, -0.05f, 0.3f));
-                step->setWorldTransform(at);
-                step->setInterpolationWorldTransform(at);
-                step->setLinearVelocity({0, 0, 0});
-                step->setInterpolationLinearVelocity({0, 0, 0});
-                world_.updateSingleAabb(step);
+    void Join(Entry& e, const btTransform& at, bool dynamic) {
+        e.inWorld = true;
+        e.dynamic = dynamic;
+        if (e.body) {
+            btVector3 inertia(0, 0, 0);
+            e.body->setMassProps(dynamic ? 1 : 0, inertia);
+            int flags = e.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            e.body->setCollisionFlags(flags);
+            e.body->updateInertiaTensor();
+            e.body->setWorldTransform(at);
+            e.body->setInterpolationWorldTransform(at);
+            e.body->setLinearVelocity({0, 0, 0});
+            e.body->setAngularVelocity({0, 0, 0});
+            e.body->setInterpolationLinearVelocity({0, 0, 0});
+            e.body->setInterpolationAngularVelocity({0, 0, 0});
+            e.body->setUserIndex((e.kind & ~kDynamicBit) | (dynamic ? kDynamicBit : 0));
+            if (dynamic || e.compound->getNumChildShapes() > 0) {
+                world_.addRigidBody(e.body.get());
+                e.bodyInWorld = true;
             }
         }
-        world_.stepSimulation(0.02f, 0, 0.02f);
+        for (size_t i = 0; i < e.loose.size(); ++i) world_.addCollisionObject(e.loose[i].get());
     }
 
+    void Leave(Entry& e) {
+        if (e.bodyInWorld) world_.removeRigidBody(e.body.get());
+        e.bodyInWorld = false;
+        if (e.inWorld)
+            for (auto& l : e.loose) world_.removeCollisionObject(l.get());
+        e.inWorld = false;
+    }
+
+    void Apply(const Change& c) {
+        Leave(*c.entry);
+        if (c.in) Join(*c.entry, c.at, c.dynamic);
+    }
+
+    // The engine moves the runner's node by code every step: its objects are placed anew.
+    void MoveRunner() {
+        if (runner_->body) {
+            btTransform& t = runner_->body->getWorldTransform();
+            t.setOrigin(t.getOrigin() + runnerStep_);
+            runner_->body->setInterpolationWorldTransform(t);
+            if (runner_->bodyInWorld) world_.updateSingleAabb(runner_->body.get());
+        }
+        for (auto& l : runner_->loose) {
+            btTransform& t = l->getWorldTransform();
+            t.setOrigin(t.getOrigin() + runnerStep_);
+            l->setInterpolationWorldTransform(t);
+            world_.updateSingleAabb(l.get());
+        }
+    }
+
+    BareFilter filter_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
-    std::vector<std::unique_ptr<btBoxShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
-    btRigidBody* runner_ = nullptr;
-    btVector3 runnerStart_{0, 0, 0};
-    struct Carried {
-        btCollisionObject* object;
-        btVector3 start;
-    };
-    std::vector<Carried> carried_;
-    std::vector<btRigidBody*> steps_;
-    size_t nextStep_ = 0;
-    int stepsSinceLaid_ = 0;
+    std::unordered_map<uint64_t, std::unique_ptr<Entry>> entries_;  // by node key
+    Entry* runner_ = nullptr;
+    Handle<Node> runnerNode_;
+    btVector3 runnerStep_{0, 0, 0.12f};
+    std::optional<btVector3> runnerVelocity_;
+    std::vector<Change> pending_;
     float accumulator_ = 0;
 };
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // 300 static boxes beside the path, 120 stair and coin pickups (triggers) on it, a 480-unit floor, and
 // `tiles` one-unit floor tiles below it; the runner builds with the pointer held and a full backpack.
@@ -165,30 +313,42 @@ void RunCourse(benchmark::State& state, int tiles) {
     s.Hold();
     for (int i = 0; i < 240; ++i) s.engine.Frame(1.0f / 60.0f);  // warm the pools
 
-    BareBulletCourse bare(s.scene(), s.playerNode());
+    BareBulletCourse bare(s.scene(), s.playerNode(), s.physics);
 
     using Clock = std::chrono::steady_clock;
+    constexpr int kFramesPerRound = 100;
+    std::vector<double> engineRounds, bulletRounds, ratios;
     double engineSeconds = 0, bulletSeconds = 0;
-    int64_t frames = 0;
+    int frame = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         s.engine.Frame(1.0f / 60.0f);
         auto t1 = Clock::now();
-        bare.Frame(1.0f / 60.0f);
+        bare.Prepare();
         auto t2 = Clock::now();
+        bare.Frame(1.0f / 60.0f);
+        auto t3 = Clock::now();
         const double engine = std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += engine;
-        bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+        bulletSeconds += std::chrono::duration<double>(t3 - t2).count();
         state.SetIterationTime(engine);
-        ++frames;
+        if (++frame % kFramesPerRound == 0) {
+            engineRounds.push_back(engineSeconds / kFramesPerRound * 1e6);
+            bulletRounds.push_back(bulletSeconds / kFramesPerRound * 1e6);
+            ratios.push_back(engineSeconds / bulletSeconds);
+            engineSeconds = bulletSeconds = 0;
+        }
         if (s.player().curStairNum < 10)
             for (int i = 0; i < 30; ++i) s.player().AddToBackpack();
     }
-    state.counters["engine_us"] = engineSeconds / double(frames) * 1e6;
-    state.counters["bullet_us"] = bulletSeconds / double(frames) * 1e6;
-    state.counters["ratio"] = engineSeconds / bulletSeconds;
+    state.counters["engine_us"] = Median(engineRounds);
+    state.counters["bullet_us"] = Median(bulletRounds);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["rounds"] = double(ratios.size());
     state.counters["objects"] = s.physics.objectCount();
     state.counters["bare_objects"] = bare.objectCount();
+    state.counters["budget"] = 1.10;
+    state.counters["within"] = Median(ratios) <= 1.10;
 }
 
 void BM_Course420(benchmark::State& state) {
@@ -197,8 +357,8 @@ void BM_Course420(benchmark::State& state) {
 void BM_Course420With4000Tiles(benchmark::State& state) {
     RunCourse(state, 4000);
 }
-BENCHMARK(BM_Course420)->Iterations(1200)->UseManualTime();
-BENCHMARK(BM_Course420With4000Tiles)->Iterations(1200)->UseManualTime();
+BENCHMARK(BM_Course420)->Iterations(1100)->UseManualTime();
+BENCHMARK(BM_Course420With4000Tiles)->Iterations(1100)->UseManualTime();
 
 }  // namespace
 }  // namespace plovane

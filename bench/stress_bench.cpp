@@ -41,9 +41,11 @@ fs::path FreshDataDir(const char* label) {
 }
 
 // One level from the loading screen to its first result, headless, under the built-in player:
-// game seconds played per wall second (budget: at least 1000).
+// game seconds played per wall second (budget: at least 1000), and the simulated objects the physics
+// world places by code in a step (the runner, the steps laid and falling, the moving hazards).
 void BM_WholeLevelHeadless(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;
+    int64_t steps = 0, teleports = 0;
     for (auto _ : state) {
         const fs::path data = FreshDataDir("level");
         Options options;
@@ -63,10 +65,15 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
         }
         wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         gameSeconds += runner.engine().time().unscaledTime();
+        if (auto* physics = runner.engine().ModuleOrNull<PhysicsWorld>()) {
+            steps += physics->stepCount();
+            teleports += physics->teleportCount();
+        }
         fs::remove_all(data);
     }
     const double rate = gameSeconds / wallSeconds;
     state.counters["game_s_per_wall_s"] = rate;
+    state.counters["teleports_per_step"] = steps ? double(teleports) / double(steps) : 0;
     SetBudget(state, rate, 1000, true);
 }
 BENCHMARK(BM_WholeLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);

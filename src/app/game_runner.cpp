@@ -133,7 +133,8 @@ std::optional<int> GameRunner::Start() {
     if (!options_.stage.empty()) stagePilot_ = std::make_unique<StagePilot>(*engine_, options_.stage);
     EventLog::SetObserver([this](const std::string& event, const nlohmann::ordered_json&) {
         if (event != "level_passed" && event != "level_failed") return;
-        if (options_.levels && ++levelResults_ >= *options_.levels) RequestExit("levels");
+        ++levelResults_;
+        if (options_.levels && levelResults_ >= *options_.levels) RequestExit("levels");
     });
 
     // ---- Advertising (the ads subsystem's block) -------------------------------------------------

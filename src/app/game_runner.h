@@ -44,6 +44,8 @@ class GameRunner {
     const PlvFrame& DescribeFrame(Vec2 screenPixels, bool drawn = true);
 
     Engine& engine() { return *engine_; }
+    /// Level results (passed or failed) so far.
+    int levelResults() const { return levelResults_; }
     const SettingsFile& settings() const { return settings_; }
     /// Ends the program at the end of this frame with `reason` in the event log.
     void RequestExit(std::string reason, int status = 0);

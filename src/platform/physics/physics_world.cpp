@@ -219,6 +219,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<uint64_t, PhysicsEntry*> byNode;  // node key -> its entry
     uint64_t nextOrder = 0;
     bool anyRemoved = false;
+    int64_t steps = 0;
+    int64_t teleports = 0;
     // What the next sync looks at (entries whose node changed), and the dynamic bodies that write their
     // placement back after each step, both in joining order when used.
     std::vector<PhysicsEntry*> queue;
@@ -492,9 +494,13 @@ struct PhysicsWorld::Impl {
                 e.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
                 e.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
             }
-            if (e.bodyInWorld) world.updateSingleAabb(e.body.get());
+            if (e.bodyInWorld) {
+                world.updateSingleAabb(e.body.get());
+                ++teleports;
+            }
         }
         PlaceLoose(e, node, rotation);
+        teleports += int64_t(e.loose.size());
     }
 };
 
@@ -542,6 +548,14 @@ int PhysicsWorld::objectCount() const {
     return impl_->world.getNumCollisionObjects();
 }
 
+int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+
+int64_t PhysicsWorld::teleportCount() const {
+    return impl_->teleports;
+}
+
 void PhysicsWorld::_nodeChanged(const Node& node) {
     if (PhysicsEntry* e = impl_->Find(node)) {
         e->dirty = true;
@@ -578,6 +592,7 @@ void PhysicsWorld::OnPhysicsStep(float seconds) {
         impl_->world.setGravity(ToBt(impl_->gravity));
     }
     _sync();
+    ++impl_->steps;
     // Exactly one step of `seconds`: the engine already runs physics on a fixed clock.
     impl_->world.stepSimulation(seconds, 0, seconds);
     _writeBack();
@@ -627,7 +642,7 @@ void PhysicsWorld::_writeBack() {
         const btTransform& t = e.body->getWorldTransform();
         node->SetPosition(FromBt(t.getOrigin()));
         if (!e.freezeRotation) node->SetRotation(FromBt(t.getRotation()));
-        impl_->PlaceLoose(e, *node, ToBt(node->rotation()));
+        if (!e.loose.empty()) impl_->PlaceLoose(e, *node, ToBt(node->rotation()));
         e.syncedVersion = node->transformVersion();
     }
 }

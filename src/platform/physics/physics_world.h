@@ -18,6 +18,7 @@
 // and it must exist before the physics components of a scene are enabled.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/math.h"
@@ -29,7 +30,7 @@ class Engine;
 class Node;
 class RigidBody;
 
-class PhysicsWorld : public EngineModule {
+class PhysicsWorld final : public EngineModule {
   public:
     static constexpr int kLayerCount = 32;
     static constexpr float kTouchDistance = 0.01f;  // units: a gap up to this still counts as touching
@@ -52,6 +53,11 @@ class PhysicsWorld : public EngineModule {
     /// Simulated objects (bodies and colliders on their own) as of the last step. A kinematic body with
     /// no solid collider meets nothing and is not one.
     int objectCount() const;
+    /// Steps taken, and simulated objects placed by code (teleported: a moved node's body and each of its
+    /// colliders on their own count one each), since the world was made. Their ratio is what moving
+    /// things by code costs a step.
+    int64_t stepCount() const;
+    int64_t teleportCount() const;
 
     void OnPhysicsStep(float seconds) override;
     void OnAfterPhysicsStep() override;
