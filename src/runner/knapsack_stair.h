@@ -12,7 +12,7 @@ namespace plovane {
 class BoxCollider;
 class RigidBody;
 
-class KnapsackStair : public Component {
+class KnapsackStair final : public Component {
   public:
     static constexpr int kPieceLayer = 10;
     static constexpr int kPlayerLayer = 11;

@@ -8,7 +8,7 @@
 
 namespace plovane {
 
-class ObjectRotate : public Component {
+class ObjectRotate final : public Component {
   public:
     Vec3 rotateAngle{0, 1, 0};  // axis, local space
     float speed = 2;            // degrees per frame

@@ -9,7 +9,7 @@
 
 namespace plovane {
 
-class ObjectSlide : public Component {
+class ObjectSlide final : public Component {
   public:
     Vec3 axis{1, 0, 0};   // direction, parent's space; its length does not matter
     float distance = 1;   // units either side of the start

@@ -19,7 +19,7 @@ class Animator;
 class RigidBody;
 class UiRect;
 
-class PlayerManager : public Component {
+class PlayerManager final : public Component {
   public:
     static inline Handle<PlayerManager> instance;  // the player controller of the current scene
 

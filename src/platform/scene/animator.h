@@ -26,7 +26,7 @@ struct AnimatorDef {
     };
 };
 
-class Animator : public Component {
+class Animator final : public Component {
   public:
     explicit Animator(AnimatorDef def = {}) : def_(std::move(def)) { _evaluate(); }
 

@@ -14,7 +14,7 @@ struct CameraDef {
     float farClip = 1000;    // units from the camera
 };
 
-class Camera : public Component {
+class Camera final : public Component {
   public:
     explicit Camera(const CameraDef& def = {}) : def_(def) {}
 

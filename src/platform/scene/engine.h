@@ -15,6 +15,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/cast.h"
 #include "platform/core/handle.h"
 #include "platform/core/random_stream.h"
 #include "platform/scene/input.h"
@@ -59,7 +60,7 @@ class Engine {
     template <class T>
     T* ModuleOrNull() const {
         for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
-            if (auto* m = dynamic_cast<T*>(*it)) return m;
+            if (auto* m = CastOrNull<T>(*it)) return m;
         return nullptr;
     }
 

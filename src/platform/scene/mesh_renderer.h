@@ -24,7 +24,7 @@ struct MeshRendererDef {
     bool castsShadow = true;  // counts towards the blob shadow of the node it sits under
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   public:
     explicit MeshRenderer(const MeshRendererDef& def = {}) : def_(def) {}
 

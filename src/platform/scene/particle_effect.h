@@ -17,7 +17,7 @@ struct ParticleEffectDef {
     bool playOnEnable = false;  // effects under a node that is activated start by themselves
 };
 
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
   public:
     explicit ParticleEffect(ParticleEffectDef def = {}) : def_(def) {}
 

@@ -17,7 +17,7 @@ struct SoundSourceDef {
     float volume = 1;
 };
 
-class SoundSource : public Component {
+class SoundSource final : public Component {
   public:
     /// Told of every start (true) and stop (false) of any source of the current engine; the audio
     /// output plays the clip. The listener belongs to the current engine (with none, it is dropped).

@@ -15,7 +15,7 @@
 
 namespace plovane {
 
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     static constexpr float kReferenceWidth = 1080;  // reference units across a screen canvas
 

@@ -31,7 +31,7 @@ class Engine;
 class Node;
 class PointerHandler;
 
-class EventSystem : public EngineModule {
+class EventSystem final : public EngineModule {
   public:
     explicit EventSystem(Engine& engine);
     ~EventSystem() override;

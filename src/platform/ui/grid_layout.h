@@ -21,7 +21,7 @@ struct GridLayoutDef {
     bool fitContent = false;  // the node's own size follows the cells
 };
 
-class GridLayout : public Component {
+class GridLayout final : public Component {
   public:
     explicit GridLayout(GridLayoutDef def = {}) : def_(def) {}
 

@@ -19,7 +19,7 @@ struct ModelViewDef {
     float fieldOfView = 30;           // degrees, vertical
 };
 
-class ModelView : public Component {
+class ModelView final : public Component {
   public:
     explicit ModelView(ModelViewDef def = {}) : def_(std::move(def)) {}
 

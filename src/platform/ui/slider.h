@@ -24,7 +24,7 @@ struct SliderDef {
     bool interactable = true;
 };
 
-class Slider : public Component, public PointerHandler {
+class Slider final : public Component, public PointerHandler {
   public:
     using ListenerId = int;
 

@@ -17,7 +17,7 @@ namespace plovane {
 
 class ToggleGroup;
 
-class Toggle : public Button {
+class Toggle final : public Button {
   public:
     explicit Toggle(bool isOn = false) : isOn_(isOn) {}
 

@@ -43,7 +43,7 @@ struct UiRectDef {
     Vec2 sizeDelta{100, 100};  // reference units added to the anchored size
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
   public:
     explicit UiRect(const UiRectDef& def = {});
 
