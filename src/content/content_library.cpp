@@ -206,7 +206,7 @@ ContentLibrary::ContentFile* ContentLibrary::_readParsed(const std::string& rela
     return file && _parse(*file) ? file : nullptr;
 }
 
-void ContentLibrary::_readSceneList(bool resolveParts) {
+void ContentLibrary::_readSceneList(bool forCheck) {
     std::string listName = (dir_ / kSceneList).string();
     ContentFile* list = _readParsed(kSceneList, listName, "/");
     if (!list) return;
@@ -237,17 +237,11 @@ void ContentLibrary::_readSceneList(bool resolveParts) {
     });
     r.Finish();
     _markSingleUse();
-    if (!resolveParts) {
-        // Their text was needed only for the digest.
-        for (auto& [path, file] : files_) _release(*file);
-        return;
-    }
-    // Each scene's files are read and checked now; a course's JSON goes once its header is read, and
-    // the check reads it again when it comes to build it, so the whole content is never held at once.
-    for (SceneEntry& entry : scenes_) {
-        _resolveParts(entry);
-        for (ContentFile* part : entry.parts) _release(*part);
-    }
+    // The check parses, reads and builds each scene's files in turn and lets a course's JSON go once
+    // its scene is checked: each file is parsed once, and the content is never held parsed at once.
+    if (forCheck) return;
+    // Their text was needed only for the digest.
+    for (auto& [path, file] : files_) _release(*file);
 }
 
 void ContentLibrary::_resolveParts(SceneEntry& entry) {
@@ -365,8 +359,8 @@ void ContentLibrary::_collectErrors(std::vector<ContentError>& errors) {
 
 void ContentLibrary::_recordOrigin(const Node& node, const NodeBuilder::Origin& origin,
                                    std::unordered_map<const Node*, NodeBuilder::Origin>& origins) {
+    // The root alone: a node with no origin of its own has its nearest recorded ancestor's.
     origins[&node] = origin;
-    for (auto& child : node.children()) _recordOrigin(*child, origin, origins);
 }
 
 NodeBuilder ContentLibrary::_builder(std::vector<ContentError>& errors, bool forPlay) {
@@ -478,10 +472,8 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
     }
     // A part builds the same nodes, with the same faults, in every scene that lists it, and a node
     // reference never leads out of its root's tree: so each part file is built and checked once, and
-    // a scene's required nodes are looked up in the roots of its parts, in build order.
-    std::unordered_map<const ContentFile*, int> usesLeft;
-    for (const SceneEntry& entry : scenes_)
-        for (ContentFile* part : entry.parts) ++usesLeft[part];
+    // a scene's required nodes are looked up in the roots of its parts, in build order. A part of one
+    // scene alone (a course) goes, built and parsed, once that scene is checked.
     struct BuiltPart {
         std::vector<std::unique_ptr<Node>> roots;
         Origins origins;
@@ -490,7 +482,8 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
     std::vector<std::unique_ptr<Node>> skinPieces;
     std::vector<const Node*> stairSkins;
     bool skinsBuilt = false;
-    for (const SceneEntry& entry : scenes_) {
+    for (SceneEntry& entry : scenes_) {
+        _resolveParts(entry);
         if (!skinsBuilt) {
             skinPieces = _buildStairSkins(entry);
             skinsBuilt = !skinPieces.empty();
@@ -514,7 +507,7 @@ void ContentLibrary::_check(const ContentRequirements& requirements) {
         // A file that did not parse has been reported; the nodes it lacks would only repeat that.
         if (entry.complete) _checkRequiredNodes(entry, roots, requirements.NodesFor(entry.name), origins);
         for (ContentFile* part : entry.parts)
-            if (--usesLeft[part] == 0) {
+            if (part->singleUse) {
                 built.erase(part);
                 _release(*part);
             }
@@ -547,8 +540,13 @@ void ContentLibrary::_checkRequiredNodes(const SceneEntry& entry, const std::vec
             const Node* next = deepest->FindOrNull(part);
             if (!next) {
                 NodeBuilder::Origin at{entry.ownFile, "/nodes"};
-                for (const Origins* part : origins)
-                    if (auto origin = part->find(deepest); origin != part->end()) at = origin->second;
+                bool found = false;
+                for (const Node* n = deepest; n && !found; n = n->parent())
+                    for (const Origins* part : origins)
+                        if (auto origin = part->find(n); origin != part->end()) {
+                            at = origin->second;
+                            found = true;
+                        }
                 errors_.push_back({at.file, at.pointer,
                                    "node '" + deepest->PathForMessages() + "' has no child '" + part +
                                        "' (the game needs '" + path + "')"});

@@ -130,8 +130,9 @@ class ContentLibrary : public SceneSource {
     std::string _key(const ContentRequirements& requirements,
                      const std::vector<std::filesystem::path>& templateFiles) const;
     std::vector<std::filesystem::path> _templateFiles() const;
-    /// Reads scenes.json; each scene's files are read and checked only when `resolveParts`.
-    void _readSceneList(bool resolveParts);
+    /// Reads scenes.json. For the check, each scene's files are then read and checked by _check, one
+    /// scene after another; otherwise the texts already read for the key are let go.
+    void _readSceneList(bool forCheck);
     void _resolveParts(SceneEntry& entry);
     void _readSceneHeader(ContentFile& file);
     void _addPart(SceneEntry& scene, ContentFile& file, std::vector<ContentFile*>& including);
@@ -165,7 +166,8 @@ class ContentLibrary : public SceneSource {
     std::shared_ptr<StairSkinSource> _stairSkinSource();
     /// Moves the faults of files parsed on demand (in errors_) to `errors`.
     void _collectErrors(std::vector<ContentError>& errors);
-    /// Every node of the tree under `node` (built by the course builder) was described at `origin`.
+    /// The tree under `node` (built by the course builder) was described at `origin`: recorded for the
+    /// root, which its nodes' lookups reach through their parents.
     static void _recordOrigin(const Node& node, const NodeBuilder::Origin& origin,
                               std::unordered_map<const Node*, NodeBuilder::Origin>& origins);
 
