@@ -338,6 +338,30 @@ void ContentReader::NodeRef(std::string_view key, std::function<void(Node&)> ass
     references_->push_back({node_, v->get<std::string>(), std::move(assign), *file_, PointerOf(key)});
 }
 
+size_t ContentReader::NodeRefList(std::string_view key, std::function<void(Node&, size_t)> assign) {
+    const nlohmann::json* v = _find(key);
+    if (!v) return 0;
+    if (!v->is_array()) {
+        _wrongType(key, "a list of node paths", *v);
+        return 0;
+    }
+    if (!references_ || !node_) {
+        Error(key, "a node reference cannot be used here");
+        return 0;
+    }
+    for (size_t i = 0; i < v->size(); ++i) {
+        const nlohmann::json& entry = (*v)[i];
+        std::string at = JsonPointerChild(PointerOf(key), i);
+        if (!entry.is_string() || entry.get<std::string>().empty()) {
+            errors_.push_back({*file_, at, "expected a node path, got " + entry.dump()});
+            continue;
+        }
+        references_->push_back(
+            {node_, entry.get<std::string>(), [assign, i](Node& n) { assign(n, i); }, *file_, at});
+    }
+    return v->size();
+}
+
 std::string ContentReader::_hint() const {
     std::vector<std::string_view> named;
     for (const Asked& a : asked_) {

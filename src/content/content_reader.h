@@ -97,6 +97,9 @@ class ContentReader {
     /// Hands the node at the path under `key` (relative to this reader's node; ".." is the parent) to
     /// `assign` once the whole scene or template is built; a path that leads nowhere is an error then.
     void NodeRef(std::string_view key, std::function<void(Node&)> assign);
+    /// Likewise for a list of node paths: `assign` gets each node with its place in the list. Returns
+    /// the length of the list (0 when absent).
+    size_t NodeRefList(std::string_view key, std::function<void(Node&, size_t index)> assign);
 
     /// The object's keys were checked when the content was loaded (a build for play): from now on
     /// this reader and its nested ones keep no record of the keys asked for, and Finish() reports

@@ -91,6 +91,17 @@ void ReadAudioManager(Node& node, const nlohmann::json&, ContentReader& r) {
                 (a->*member) = Handle<SoundSource>(target.GetComponent<SoundSource>());
         });
     }
+    // Optional: the loading scene's welcome, and the world tracks by world number (several worlds may
+    // share one).
+    r.NodeRef("loading", [audio](Node& target) {
+        if (AudioManager* a = audio.Resolve())
+            a->loading = Handle<SoundSource>(target.GetComponent<SoundSource>());
+    });
+    size_t worlds = r.NodeRefList("worldTracks", [audio](Node& target, size_t world) {
+        if (AudioManager* a = audio.Resolve())
+            a->worldTracks[world] = Handle<SoundSource>(target.GetComponent<SoundSource>());
+    });
+    audio.Resolve()->worldTracks.resize(worlds);
 }
 
 void ReadKnapsackStair(Node& node, const nlohmann::json&, ContentReader&) {

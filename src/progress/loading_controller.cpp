@@ -11,6 +11,7 @@
 #include "platform/ui/tween_helpers.h"
 #include "platform/ui/ui_rect.h"
 #include "progress/local_data.h"
+#include "ui/audio_manager.h"
 
 namespace plovane {
 
@@ -80,6 +81,8 @@ void LoadingController::StartScene() {
     // Filled here, stored with the first passed level.
     LocalData::FillEmptyAllMap();
     LocalData::DrawMapIfUnknown();
+    // The welcome plays while the map loads (the sound player follows the stored music flag here).
+    if (AudioManager* audio = AudioManager::instance.Resolve()) audio->GetLoadingSound();
     StartRoutine(LoadScene("Map" + std::to_string(LocalData::curMap)));
 }
 

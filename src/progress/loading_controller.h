@@ -1,8 +1,8 @@
 // LoadingController: the loading screen's controller. On its first enable it fixes the frame rate,
 // lays the screen out from the canvas width, sets the clouds drifting, reads the saved state, fills
 // an empty map list and loads the current map in the background behind the progress slider (51 steps
-// of 0.05 s, at least 2.55 s); the map replaces the loading scene once the slider is full and the
-// load reports 0.9.
+// of 0.05 s, at least 2.55 s) while the welcome music plays; the map replaces the loading scene once
+// the slider is full and the load reports 0.9.
 #pragma once
 
 #include <memory>

@@ -3,8 +3,10 @@
 #include "platform/scene/node.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/sound_source.h"
+#include "platform/services/prefs.h"
 #include "progress/game_manager.h"
 #include "progress/game_statics.h"
+#include "progress/local_data.h"
 
 namespace plovane {
 
@@ -14,10 +16,12 @@ void AudioManager::OnCreate() {
     SceneManager::Get().KeepAcrossLoads(&node());
 }
 
-// The flags live with the current map scene's level controller; without one nothing sounds.
+// The flags live with the current map scene's level controller; without one no cue sounds, and the
+// music follows the stored record (the loading scene, before any map).
 bool AudioManager::GetBackAudio() const {
-    GameManager* game = GameManager::instance.Resolve();
-    return game && game->settingsData.music;
+    if (GameManager* game = GameManager::instance.Resolve()) return game->settingsData.music;
+    SettingsData stored;
+    return JsonUtility::FromJsonOr(Prefs::GetString("Settings", JsonUtility::ToJson(stored)), stored).music;
 }
 
 bool AudioManager::GetSoundAudio() const {
@@ -30,7 +34,18 @@ void AudioManager::PlayCue(const Handle<SoundSource>& source) {
     if (SoundSource* s = source.Resolve()) s->Play();
 }
 
+Handle<SoundSource> AudioManager::TrackOfMap(int map) const {
+    if (worldTracks.empty()) return background;
+    const int count = int(worldTracks.size());
+    return worldTracks[size_t(((map % count) + count) % count)];
+}
+
 void AudioManager::GetBackground() {
+    Handle<SoundSource> track = TrackOfMap(LocalData::curMap);
+    if (track != background) {
+        StopBackground();  // the last world's track gives way
+        background = track;
+    }
     SoundSource* music = background.Resolve();
     if (!music) return;
     if (GetBackAudio())
@@ -41,6 +56,11 @@ void AudioManager::GetBackground() {
 
 void AudioManager::StopBackground() {
     if (SoundSource* music = background.Resolve(); music && music->isPlaying()) music->Stop();
+}
+
+void AudioManager::GetLoadingSound() {
+    if (!GetBackAudio()) return;
+    if (SoundSource* s = loading.Resolve()) s->Play();
 }
 
 void AudioManager::GetCheckSound() {

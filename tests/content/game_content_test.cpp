@@ -2,7 +2,10 @@
 // what they look for in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "content/content_library.h"
 #include "content/course_builder.h"
@@ -267,6 +270,47 @@ TEST(GameContent, FiftyMapLoadsLeaveAsManyTweensAliveAsOneMapNeeds) {
     ASSERT_NE(live.Load("Map3"), nullptr);
     EXPECT_EQ(tweens.ActiveCount(), live1) << "every tween of a scene left goes with it";
     EXPECT_EQ(tweens.PausedCount(), paused1);
+}
+
+TEST(GameContent, TheLoadingScenePlaysItsWelcomeAndEachWorldHasATrackOfAMinuteOrMore) {
+    LiveContent live;
+    ASSERT_NE(live.library, nullptr);
+    ASSERT_NE(live.Load("Loading"), nullptr);
+    AudioManager* audio = AudioManager::instance.Resolve();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(audio->loading.Resolve(), nullptr);
+    EXPECT_TRUE(audio->loading.Resolve()->isPlaying()) << "the welcome plays while the map loads";
+
+    const std::filesystem::path sounds = std::filesystem::path(PLOVANE_CONTENT_DIR) / "sounds";
+    std::vector<std::string> tracks;
+    ASSERT_EQ(audio->worldTracks.size(), 7u) << "one for each world";
+    for (auto& handle : audio->worldTracks) {
+        SoundSource* track = handle.Resolve();
+        ASSERT_NE(track, nullptr);
+        EXPECT_TRUE(track->def().loop) << track->def().clip;
+        EXPECT_GE(track->def().lengthSeconds, 60) << track->def().clip;
+        if (std::find(tracks.begin(), tracks.end(), track->def().clip) == tracks.end())
+            tracks.push_back(track->def().clip);
+    }
+    EXPECT_GE(tracks.size(), 3u);
+    int sources = 0;
+    std::function<void(Node&)> visit = [&](Node& n) {
+        if (auto* source = n.GetComponent<SoundSource>()) {
+            ++sources;
+            EXPECT_TRUE(std::filesystem::exists(sounds / (source->def().clip + ".ogg")))
+                << source->def().clip;
+        }
+        for (auto& child : n.children()) visit(*child);
+    };
+    visit(audio->node());
+    EXPECT_EQ(sources, 10 + int(tracks.size())) << "nine cues, the welcome and the tracks";
+
+    LocalData::curMap = 4;  // the night city
+    ASSERT_NE(live.Load("Map4"), nullptr);
+    EXPECT_EQ(audio->background, audio->worldTracks[4]);
+    EXPECT_TRUE(audio->worldTracks[4].Resolve()->isPlaying());
+    EXPECT_FALSE(audio->worldTracks[0].Resolve()->isPlaying());
+    LocalData::curMap = 0;
 }
 
 TEST(GameContent, TheMapSceneWiresThePlayerTheSoundsAndThePanelsStartStates) {

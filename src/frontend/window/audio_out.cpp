@@ -13,8 +13,8 @@
 namespace plovane {
 
 namespace {
-constexpr int kMusicChannel = 0;  // looping sources; cues take the others
-AudioOut* g_open = nullptr;       // the AudioOut that the sound sources' listener reaches
+constexpr int kTrackFadeInMs = 40;  // a track starts mid-phrase: a short fade-in, not a click
+AudioOut* g_open = nullptr;         // the AudioOut that the sound sources' listener reaches
 
 int MixVolume(float volume) {
     return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -81,16 +81,23 @@ AudioOutput AudioOut::Open(std::string* why) {
     }
     if (output_ == AudioOutput::Silent) return output_;
 
-    const int channels = std::max(2, def_.channels);
+    Mix_Init(MIX_INIT_OGG);
+    const int channels = std::max(1, def_.channels);
     Mix_AllocateChannels(channels);
     channelOwner_.assign(size_t(channels), 0);
+    // The cues, decoded now (the tracks in folders below are streamed when played).
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(def_.soundsDir, ec)) {
-        if (entry.path().extension() != ".wav") continue;
-        if (Mix_Chunk* chunk = Mix_LoadWAV(entry.path().c_str()))
-            clips_[entry.path().stem().string()] = chunk;
-        else
+        const auto ext = entry.path().extension();
+        if (ext != ".ogg" && ext != ".wav") continue;
+        const std::string clip = entry.path().stem().string();
+        if (clips_.count(clip) && ext == ".wav") continue;  // the .ogg of a clip wins
+        if (Mix_Chunk* chunk = Mix_LoadWAV(entry.path().c_str())) {
+            if (Mix_Chunk* old = clips_[clip]) Mix_FreeChunk(old);
+            clips_[clip] = chunk;
+        } else {
             std::fprintf(stderr, "plovane: sound %s unreadable: %s\n", entry.path().c_str(), Mix_GetError());
+        }
     }
     g_open = this;
     SoundSource::SetListener([](SoundSource& source, bool started) {
@@ -105,11 +112,18 @@ void AudioOut::_close() {
         g_open = nullptr;
     }
     if (output_ != AudioOutput::Silent) {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
         for (auto& [name, chunk] : clips_) Mix_FreeChunk(chunk);
+        for (auto& [name, track] : tracks_)
+            if (track) Mix_FreeMusic(track);
         Mix_CloseAudio();
+        Mix_Quit();
     }
     clips_.clear();
+    tracks_.clear();
+    trackOwner_ = 0;
+    trackClip_.clear();
     channelOwner_.clear();
     if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlAudio_ = false;
@@ -121,12 +135,59 @@ std::string AudioOut::driverName() const {
     return name ? name : "";
 }
 
+std::filesystem::path AudioOut::_fileOf(const std::string& clip) const {
+    std::filesystem::path ogg = def_.soundsDir / (clip + ".ogg");
+    std::filesystem::path wav = def_.soundsDir / (clip + ".wav");
+    std::error_code ec;
+    return !std::filesystem::exists(ogg, ec) && std::filesystem::exists(wav, ec) ? wav : ogg;
+}
+
+void AudioOut::_reportMissing(const std::string& clip) {
+    if (!reportedMissing_[clip]) std::fprintf(stderr, "plovane: no sound %s\n", _fileOf(clip).c_str());
+    reportedMissing_[clip] = true;
+}
+
 Mix_Chunk* AudioOut::_clipOrNull(const std::string& clip) {
     if (auto it = clips_.find(clip); it != clips_.end()) return it->second;
-    if (!reportedMissing_[clip])
-        std::fprintf(stderr, "plovane: no sound %s\n", (def_.soundsDir / (clip + ".wav")).c_str());
-    reportedMissing_[clip] = true;
+    _reportMissing(clip);
     return nullptr;
+}
+
+Mix_Music* AudioOut::_trackOrNull(const std::string& clip) {
+    if (auto it = tracks_.find(clip); it != tracks_.end()) return it->second;
+    const std::filesystem::path file = _fileOf(clip);
+    std::error_code ec;
+    Mix_Music* track = nullptr;
+    if (!std::filesystem::exists(file, ec))
+        _reportMissing(clip);
+    else if (!(track = Mix_LoadMUS(file.c_str())))
+        std::fprintf(stderr, "plovane: sound %s unreadable: %s\n", file.c_str(), Mix_GetError());
+    tracks_[clip] = track;  // a missing or bad file is told once
+    return track;
+}
+
+void AudioOut::_playTrack(SoundSource& source, bool started) {
+    const uint64_t key = source.key();
+    if (!started) {
+        if (trackOwner_ != key) return;  // another track has taken over since
+        Mix_HaltMusic();
+        trackOwner_ = 0;
+        trackClip_.clear();
+        return;
+    }
+    Mix_HaltMusic();
+    trackOwner_ = 0;
+    trackClip_.clear();
+    Mix_Music* track = _trackOrNull(source.def().clip);
+    if (!track) return;
+    Mix_VolumeMusic(MixVolume(source.def().volume));
+    if (Mix_FadeInMusic(track, -1, kTrackFadeInMs) < 0) return;
+    trackOwner_ = key;
+    trackClip_ = source.def().clip;
+}
+
+std::string AudioOut::playingTrack() const {
+    return output_ != AudioOutput::Silent && Mix_PlayingMusic() ? trackClip_ : "";
 }
 
 int AudioOut::_channelOf(uint64_t sourceKey) const {
@@ -137,6 +198,7 @@ int AudioOut::_channelOf(uint64_t sourceKey) const {
 
 void AudioOut::OnSound(SoundSource& source, bool started) {
     if (output_ == AudioOutput::Silent) return;
+    if (source.def().loop) return _playTrack(source, started);
     const uint64_t key = source.key();
     // A channel that another source took since, or that ran out, is no longer this source's.
     if (int channel = _channelOf(key); channel >= 0) {
@@ -146,22 +208,21 @@ void AudioOut::OnSound(SoundSource& source, bool started) {
     if (!started) return;
     Mix_Chunk* chunk = _clipOrNull(source.def().clip);
     if (!chunk) return;
-    const bool loop = source.def().loop;
-    int channel = loop ? kMusicChannel : _freeCueChannel();
+    int channel = _freeCueChannel();
     if (channel < 0) return;                              // every cue channel busy: this cue is dropped
     Mix_Volume(channel, MixVolume(source.def().volume));  // before it sounds
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
+    if (Mix_PlayChannel(channel, chunk, 0) < 0) return;
     channelOwner_[size_t(channel)] = key;
 }
 
 int AudioOut::_freeCueChannel() const {
-    for (int c = kMusicChannel + 1; c < int(channelOwner_.size()); ++c)
+    for (int c = 0; c < int(channelOwner_.size()); ++c)
         if (!Mix_Playing(c)) return c;
     return -1;
 }
 
 int AudioOut::playingChannels() const {
-    return output_ == AudioOutput::Silent ? 0 : Mix_Playing(-1);
+    return output_ == AudioOutput::Silent ? 0 : Mix_Playing(-1) + (Mix_PlayingMusic() ? 1 : 0);
 }
 
 }  // namespace plovane

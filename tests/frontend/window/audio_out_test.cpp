@@ -45,23 +45,34 @@ TEST_F(NoAudioDevice, FallsBackToTheDummyDriverWhereMusicAndCuesStillPlayRestart
     EXPECT_EQ(audio.driverName(), "dummy");
     EXPECT_NE(why.find("no audio device"), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos) << "one line: " << why;
-    EXPECT_GE(audio.clipCount(), 10u);
+    EXPECT_EQ(audio.clipCount(), 10u) << "nine cues and the welcome; the tracks are streamed when played";
 
     // The longest cues, so that none runs out while the test looks.
-    SoundSource* music = AddSource("music", true);
+    SoundSource* music = AddSource("music/meadow", true);
     SoundSource* victory = AddSource("victory");
     SoundSource* gameOver = AddSource("game_over");
     music->Play();
     victory->Play();
     gameOver->Play();
     EXPECT_EQ(audio.playingChannels(), 3);
+    EXPECT_EQ(audio.playingTrack(), "music/meadow");
     victory->Play();  // a restart takes no second channel
     music->Play();
     EXPECT_EQ(audio.playingChannels(), 3);
+
+    // Another world's track takes over; the stop of the one it replaced leaves it playing.
+    SoundSource* snow = AddSource("music/snow", true);
+    snow->Play();
+    EXPECT_EQ(audio.playingTrack(), "music/snow");
     music->Stop();
+    EXPECT_EQ(audio.playingTrack(), "music/snow");
+    snow->Stop();
+    EXPECT_EQ(audio.playingTrack(), "");
     EXPECT_EQ(audio.playingChannels(), 2);
     AddSource("no_such_clip")->Play();  // reported, not played
+    AddSource("music/no_such_track", true)->Play();
     EXPECT_EQ(audio.playingChannels(), 2);
+    EXPECT_EQ(audio.playingTrack(), "");
 }
 
 TEST_F(NoAudioDevice, PlaysSilentlyWhenTheFallbackDriverFailsToo) {
