@@ -28,8 +28,9 @@ struct MusicPlayer {
         Node* node = f.root->CreateChild("AudioManager");
         audio = node->AddComponent<AudioManager>();
         for (int k = 0; k < 3; ++k)
-            tracks[k] = node->CreateChild("Track" + std::to_string(k))
-                            ->AddComponent<SoundSource>(SoundSourceDef{"music/t" + std::to_string(k), 64, true});
+            tracks[k] =
+                node->CreateChild("Track" + std::to_string(k))
+                    ->AddComponent<SoundSource>(SoundSourceDef{"music/t" + std::to_string(k), 64, true});
         welcome = node->CreateChild("Loading")->AddComponent<SoundSource>(SoundSourceDef{"loading", 2.6f});
         audio->loading = Handle<SoundSource>(welcome);
         audio->background = Handle<SoundSource>(tracks[0]);

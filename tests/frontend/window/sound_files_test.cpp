@@ -122,7 +122,8 @@ TEST_F(DecodedSounds, CuesAreShortAndFadeToSilence) {
         EXPECT_LE(frames, size_t(3 * kRate)) << file;
         ASSERT_GT(frames, size_t(kRate / 50)) << file;
         int last = 0;
-        for (size_t i = s.size() - 2 * (kRate / 1000); i < s.size(); ++i) last = std::max(last, std::abs(int(s[i])));
+        for (size_t i = s.size() - 2 * (kRate / 1000); i < s.size(); ++i)
+            last = std::max(last, std::abs(int(s[i])));
         EXPECT_LT(last, 32768 / 50) << file << ": its last millisecond is under -34 dB";
     }
 }
