@@ -230,6 +230,24 @@ TEST_F(PhysicsWorldTest, ANodeMovedByCodeTeleportsItsBodyAndKeepsItsVelocity) {
     EXPECT_FLOAT_EQ(body->position().x, 5);
 }
 
+TEST_F(PhysicsWorldTest, OnlyWhatCodeMovesIsPlacedAgainAStepAndATriggerThatStaysPutCostsNone) {
+    Floor();
+    Node* pickup = Box("Pickup", {0, 0.5f, 2}, {1, 1, 1}, true);
+    Node* spin = pickup->CreateChild("Look");  // a picture turning below the trigger
+    Node* runner = Body("Runner", {0, 0, 0});
+    runner->AddComponent<Pusher>();
+    Steps(5);  // joined, landed, pushed from the first step on
+    log.clear();
+    const int64_t steps = physics.stepCount(), placed = physics.teleportCount();
+    for (int i = 0; i < 20; ++i) {
+        spin->SetLocalEulerAngles({0, float(i) * 10, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(physics.stepCount() - steps, 20);
+    EXPECT_EQ(physics.teleportCount() - placed, 20) << "the runner's body once a step, nothing else";
+    EXPECT_EQ(SortedLog(), (Lines{"Pickup enters Runner", "Runner enters Pickup"}));
+}
+
 TEST_F(PhysicsWorldTest, AStaticFloorMovedAwayByCodeLeavesItsBodyToFall) {
     Node* floor = Floor();
     Node* body = Body("Body", {0, 0, 0});
