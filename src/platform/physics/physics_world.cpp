@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/cast.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component.h"
@@ -384,8 +385,8 @@ struct PhysicsWorld::Impl {
         colliders.clear();
         for (auto& c : node.components()) {
             if (!IsJoined(*c)) continue;
-            if (auto* r = dynamic_cast<RigidBody*>(c.get()); r && !rb) rb = r;
-            if (auto* b = dynamic_cast<BoxCollider*>(c.get())) colliders.push_back(b);
+            if (auto* r = CastOrNull<RigidBody>(c.get()); r && !rb) rb = r;
+            if (auto* b = CastOrNull<BoxCollider>(c.get())) colliders.push_back(b);
         }
         if (!rb && colliders.empty() && HasObjects(e)) {
             Park(e);

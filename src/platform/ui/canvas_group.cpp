@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/cast.h"
 #include "platform/scene/node.h"
 
 namespace plovane {
@@ -18,16 +19,14 @@ float CanvasGroup::EffectiveAlpha(const Node& node) {
     float alpha = 1;
     for (const Node* n = &node; n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled())
-                alpha *= g->def_.alpha;
+            if (auto* g = CastOrNull<const CanvasGroup>(c.get()); g && g->enabled()) alpha *= g->def_.alpha;
     return alpha;
 }
 
 bool CanvasGroup::AllowsInteraction(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-                g && g->enabled() && !g->def_.interactable)
+            if (auto* g = CastOrNull<const CanvasGroup>(c.get()); g && g->enabled() && !g->def_.interactable)
                 return false;
     return true;
 }
@@ -35,7 +34,7 @@ bool CanvasGroup::AllowsInteraction(const Node& node) {
 bool CanvasGroup::AllowsRaycasts(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (auto* g = CastOrNull<const CanvasGroup>(c.get());
                 g && g->enabled() && !g->def_.blocksRaycasts)
                 return false;
     return true;

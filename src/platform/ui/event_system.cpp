@@ -3,9 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <optional>
-#include <type_traits>
-#include <typeinfo>
 
+#include "platform/core/cast.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/ui/button.h"
@@ -22,26 +21,18 @@ namespace plovane {
 
 namespace {
 
-/// `c` as a `T` when that is its very type (a final class): a type compare, cheaper than a
-/// dynamic_cast, for the walk of every UI node a hit test makes.
-template <class T>
-const T* ExactlyOrNull(const Component* c) {
-    static_assert(std::is_final_v<T>);
-    return typeid(*c) == typeid(T) ? static_cast<const T*>(c) : nullptr;
-}
-
 bool IsRaycastTarget(const Node& node) {
     for (auto& c : node.components()) {
         if (!c->enabled()) continue;
-        if (auto* image = ExactlyOrNull<Image>(c.get()); image && image->raycastTarget()) return true;
-        if (auto* text = ExactlyOrNull<Text>(c.get()); text && text->raycastTarget()) return true;
+        if (auto* image = CastOrNull<const Image>(c.get()); image && image->raycastTarget()) return true;
+        if (auto* text = CastOrNull<const Text>(c.get()); text && text->raycastTarget()) return true;
     }
     return false;
 }
 
 bool LetsRaycastsThrough(const Node& node) {
     for (auto& c : node.components())
-        if (auto* g = ExactlyOrNull<CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts())
+        if (auto* g = CastOrNull<const CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts())
             return true;
     return false;
 }
@@ -55,7 +46,7 @@ struct ScrollScope {
 
 bool HasScrollView(const Node& node) {
     for (auto& c : node.components())
-        if (ExactlyOrNull<ScrollView>(c.get()) && c->enabled()) return true;
+        if (CastOrNull<const ScrollView>(c.get()) && c->enabled()) return true;
     return false;
 }
 
@@ -63,7 +54,7 @@ bool HasScrollView(const Node& node) {
 std::optional<Rect> ClipAt(const Node& node, const ScrollScope* scopes, std::optional<Rect> clip) {
     for (const ScrollScope* s = scopes; s; s = s->outer)
         for (auto& c : s->scrollNode->components())
-            if (auto* view = ExactlyOrNull<ScrollView>(c.get());
+            if (auto* view = CastOrNull<const ScrollView>(c.get());
                 view && view->enabled() && view->contentOrNull() == &node) {
                 Rect viewport = view->ViewportScreenRect();
                 clip = clip ? ScrollView::Intersect(*clip, viewport) : viewport;
