@@ -4,8 +4,9 @@
 // pipe (no debugging port), with WebGL 2 on SwiftShader, in a fresh profile, and checks:
 //   1. the home screen renders (screenshot; layout compared with the desktop build's home screen)
 //      and its first frame comes within 4 s of page load;
-//   2. a touch on Start starts the level;
-//   3. the built-in player passes three levels, the event lines arriving on the console;
+//   2. a touch on Start starts the level, and lets the sound reach the audio output;
+//   3. the built-in player passes three levels, the event lines arriving on the console, and every
+//      sound file decodes;
 //   4. a reload keeps the progress: the next run goes on from level 4, on the map chosen last;
 //   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured,
 //      on a phone-sized screen at twice the pixel density, where a mouse click starts a level too;
@@ -124,6 +125,23 @@ async function openPage(browser) {
     await send("Page.navigate", { url });
   };
   page.eval = async (expression) => (await send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+  // What the page's audio output carries for `ms`: SDL's script processor is watched as it fills its
+  // buffers (its state, how many buffers, their largest sample).
+  page.listen = async (ms) => (await send("Runtime.evaluate", { awaitPromise: true, returnByValue: true, expression: `(async () => {
+    const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+    if (!node) return { state: "no audio", blocks: 0, peak: 0 };
+    const fill = node.onaudioprocess;
+    let blocks = 0, peak = 0;
+    node.onaudioprocess = (e) => {
+      fill(e);
+      ++blocks;
+      for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+        for (const v of e.outputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+    };
+    await new Promise((r) => setTimeout(r, ${ms}));
+    node.onaudioprocess = fill;
+    return { state: Module.SDL2.audioContext.state, blocks, peak };
+  })()` })).result.value;
   page.screenshot = async (file) => {
     const { data } = await send("Page.captureScreenshot", { format: "png" });
     fs.writeFileSync(file, Buffer.from(data, "base64"));
@@ -273,6 +291,11 @@ try {
   const runLikeness = layoutLikeness(desktopShot, runShot);
   figures.push(`the run's likeness to the desktop's home screen: ${runLikeness.toFixed(3)}`);
   check("the run is told apart from the home screen", runLikeness < LAYOUT_LIKENESS, `likeness ${runLikeness.toFixed(3)}`);
+  // The touch let the sound start: the world's track and the run's cues reach the audio output.
+  const heard = await page.listen(1500);
+  figures.push(`sound after the first touch: audio ${heard.state}, ${heard.blocks} buffers in 1.5 s, peak ${heard.peak.toFixed(3)}`);
+  check("sound reaches the audio output after the first touch",
+    heard.state === "running" && heard.blocks > 0 && heard.peak > 0.01, `${heard.state}, peak ${heard.peak.toFixed(3)}`);
 
   // 3. Three levels by the built-in player, on a fresh save.
   await page.send("Storage.clearDataForOrigin", { origin: base.slice(0, -1), storageTypes: "indexeddb" });
@@ -292,6 +315,8 @@ try {
     page.events.some((e) => e.event === "pref"), `${page.events.length} event lines`);
   const stored = await page.waitFor("Module.plovaneSavedAt > Module.plovaneLines[Module.plovaneLines.length - 1][0]", 5000);
   check("the saves are stored after the last change", !!stored);
+  const soundFaults = fs.readFileSync(consoleLog, "utf8").split("\n").filter((l) => /plovane: (no sound|sound .* unreadable)/.test(l));
+  check("every sound file decodes in the browser", soundFaults.length === 0, soundFaults.slice(0, 3).join("; "));
 
   // 4. Reload: the progress is there.
   await page.go(base + "?seed=1&events&autoplay&levels=1");
