@@ -225,7 +225,7 @@ void Autopilot::BeforeFrame() {
     GameManager* game = GameManager::instance.Resolve();
     bool running = player && game && game->gamePlay;
     bool build =
-        running && BackpackPieces(*player) > 0 && (game->gameVictory || WantsToBuild(*scene, *player));
+        _late(running && BackpackPieces(*player) > 0 && (game->gameVictory || WantsToBuild(*scene, *player)));
     if (build && !holding_) {
         holdPoint_ = HoldPoint();
         engine_.input().InjectPress(holdPoint_);
@@ -234,6 +234,18 @@ void Autopilot::BeforeFrame() {
         engine_.input().InjectRelease(holdPoint_);
         holding_ = false;
     }
+}
+
+bool Autopilot::_late(bool wish) {
+    if (lateFrames_ <= 0) return wish;
+    const int64_t frame = engine_.time().frameCount();
+    if (wish != wish_) {
+        wish_ = wish;
+        const int least = lateFrames_ / 2;
+        actAt_ = frame + least + int(late_() % uint32_t(lateFrames_ - least + 1));
+    }
+    if (frame >= actAt_) acting_ = wish_;
+    return acting_;
 }
 
 }  // namespace plovane

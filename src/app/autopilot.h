@@ -9,7 +9,9 @@
 // skin it won and closes the shop (autopilot_rewards.cpp).
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,11 @@ class Scene;
 
 class Autopilot {
   public:
-    explicit Autopilot(Engine& engine) : engine_(engine), tapper_(engine) {}
+    /// With `lateFrames` > 0 it holds and lets go as a person would: each change of mind acts from half
+    /// to all of that many frames late (drawn from its own generator, seeded with `seed`, so the game's
+    /// random draws stay as they are); a change undone in the meantime never acts.
+    explicit Autopilot(Engine& engine, int lateFrames = 0, uint32_t seed = 0)
+        : engine_(engine), tapper_(engine), lateFrames_(lateFrames), late_(seed) {}
 
     /// Decides this frame's pointer events; call before Engine::Frame.
     void BeforeFrame();
@@ -50,6 +56,8 @@ class Autopilot {
     int BackpackPieces(Node& player) const;
     /// A point of the screen that no UI covers, for holding.
     Vec2 HoldPoint() const;
+    /// Whether to hold now, `wish` being what the course asks for this frame (see lateFrames).
+    bool _late(bool wish);
     /// The reward room, while it is shown: true when this frame is spent on it.
     bool PlayRewardRoom(Node& canvas, double now);
     /// The skin shop, from the home screen: true when this frame is spent on it.
@@ -61,9 +69,13 @@ class Autopilot {
     std::vector<Ground> ground_;
     bool holding_ = false;
     Vec2 holdPoint_{};
-    std::string panelSeen_;       // the end panel open since panelSince_
-    double panelSince_ = 0;       // unscaled seconds
-    double lastPanelTap_ = -100;  // unscaled seconds
+    int lateFrames_ = 0;
+    std::mt19937 late_;
+    bool wish_ = false, acting_ = false;  // what it wants, what it does (lateFrames)
+    int64_t actAt_ = 0;                   // the frame at which acting_ becomes wish_
+    std::string panelSeen_;               // the end panel open since panelSince_
+    double panelSince_ = 0;               // unscaled seconds
+    double lastPanelTap_ = -100;          // unscaled seconds
     int failures_ = 0;
     // Reward room and skin shop.
     double roomWaitUntil_ = 0;          // unscaled seconds: the next press in the room waits for this

@@ -8,6 +8,9 @@
 
 #include "ads/ads_manager.h"
 #include "app/autopilot.h"
+#include "app/replay_file.h"
+#include "app/replay_player.h"
+#include "app/replay_recorder.h"
 #include "app/stage_pilot.h"
 #include "content/content_library.h"
 #include "frame/frame_describer.h"
@@ -48,6 +51,10 @@ GameRunner::~GameRunner() {
     engine_.reset();  // its prefs, log and device state go with it
     store_.reset();
     dataDirLock_.reset();  // after the store is closed
+    if (!freshDataDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(freshDataDir_, ignored);
+    }
 }
 
 const PlvFrame& GameRunner::DescribeFrame(Vec2 screenPixels, bool drawn) {
@@ -58,8 +65,11 @@ const PlvFrame& GameRunner::DescribeFrame(Vec2 screenPixels, bool drawn) {
 
 std::optional<int> GameRunner::Start() {
     // Settings: the named file, else the default one when it exists.
+    if (!options_.replayFile.empty()) {
+        if (auto status = _readReplay()) return status;  // its settings and seed, not the machine's
+    }
     std::filesystem::path settingsPath = options_.settingsFile;
-    if (settingsPath.empty()) {
+    if (settingsPath.empty() && !replay_) {
         std::string skipped;
         if (auto found = ProbeDefaultSettingsPath(&skipped))
             settingsPath = *found;
@@ -84,6 +94,7 @@ std::optional<int> GameRunner::Start() {
     std::string error;
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
+    if (replay_ && options_.dataDir.empty()) dataDir = freshDataDir_;  // made by _readReplay
     auto lock = DataDirLock::Acquire(dataDir, &error);
     if (!lock) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
@@ -96,6 +107,7 @@ std::optional<int> GameRunner::Start() {
         return ExitStatus::kSaveStoreUnusable;
     }
     store_ = std::make_unique<PreferenceStore>(std::move(*store));
+    if (auto status = _startStore(dataDir)) return status;  // before the game's writes are logged
     store_->SetCommitListener([](const std::string& key, const nlohmann::json& value) {
         EventLog::Write("pref", {{"key", key}, {"value", value}});
     });
@@ -120,6 +132,7 @@ std::optional<int> GameRunner::Start() {
         std::fprintf(stderr, "plovane: content error:\n%s\n", error.c_str());
         return ExitStatus::kContentError;
     }
+    if (auto status = _startReplayAfterContent(content_->playDigest())) return status;
     content_->RegisterScenes(engine_->scenes());
     engine_->scenes().SetSource(content_.get());
     engine_->scenes().SetSceneLoadedListener([](Scene& scene) {
@@ -128,10 +141,13 @@ std::optional<int> GameRunner::Start() {
 
     physics_ = std::make_unique<PhysicsWorld>(*engine_);  // before any scene's bodies are enabled
     eventSystem_ = std::make_unique<EventSystem>(*engine_);
-    if (options_.autoplay) autopilot_ = std::make_unique<Autopilot>(*engine_);
+    if (options_.autoplay)
+        autopilot_ =
+            std::make_unique<Autopilot>(*engine_, options_.autoplayLateFrames, options_.seed.value_or(0));
     // The front end's hook: --stage plays to a screen for a screenshot (StagePilot).
     if (!options_.stage.empty()) stagePilot_ = std::make_unique<StagePilot>(*engine_, options_.stage);
-    EventLog::SetObserver([this](const std::string& event, const nlohmann::ordered_json&) {
+    EventLog::SetObserver([this](const std::string& event, const nlohmann::ordered_json& fields) {
+        if (recorder_ || replayPlayer_) digest_.Add(engine_->time().unscaledTime(), event, fields);
         if (event != "level_passed" && event != "level_failed") return;
         ++levelResults_;
         if (options_.levels && levelResults_ >= *options_.levels) RequestExit("levels");
@@ -154,7 +170,9 @@ std::optional<int> GameRunner::Start() {
         adPlatform->AddComponent<SandboxFirstNetwork>(sandbox);
         sandbox.seed += 1;  // the second network draws its own fills
         adPlatform->AddComponent<SandboxSecondNetwork>(sandbox);
-        AdOverlay::SetAutoClose(options_.headless);  // no one clicks a close button headless
+        // No one clicks a close button headless; a replay closes ads as its recording did.
+        AdOverlay::SetAutoClose(replayPlayer_ ? replayPlayer_->replay().header.adAutoClose
+                                              : options_.headless);
         AdsManagerDef ads;
         ads.configHost = settings_.adConfigHost;
         ads.configTimeoutSeconds = float(settings_.adConfigTimeoutSeconds);
@@ -182,17 +200,22 @@ void GameRunner::RequestExit(std::string reason, int status) {
 std::optional<int> GameRunner::Frame(float realSeconds) {
     if (autopilot_) autopilot_->BeforeFrame();
     if (stagePilot_) stagePilot_->BeforeFrame();  // the front end's hook
-    engine_->Frame(realSeconds);
+    engine_->Frame(_replayBeforeFrame(realSeconds));
+    adShowing_ = AdOverlay::isShowing();
     if (!engine_->scenes().contentError().empty()) {
         std::fprintf(stderr, "plovane: content error:\n%s\n", engine_->scenes().contentError().c_str());
-        EventLog::Write("exit", {{"reason", "content error"}});
-        return ExitStatus::kContentError;
+        exitReason_ = "content error";
+        EventLog::Write("exit", {{"reason", exitReason_}});
+        ++frame_;
+        return _endReplay(ExitStatus::kContentError);
     }
     if (options_.seconds && engine_->time().unscaledTime() + 1e-9 >= *options_.seconds)
         RequestExit("seconds");
+    if (replayPlayer_ && replayPlayer_->EndsAfter(frame_)) RequestExit(replayPlayer_->exitReason());
+    ++frame_;
     if (exitRequested_) {
         EventLog::Write("exit", {{"reason", exitReason_}});
-        return exitStatus_;
+        return _endReplay(exitStatus_);
     }
     return std::nullopt;
 }

@@ -4,10 +4,12 @@
 // the same frames and draws after each.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/event_digest.h"
 #include "app/options.h"
 #include "app/settings_file.h"
 #include "frontend/api/frame_description.h"
@@ -23,6 +25,9 @@ class EventSystem;
 class FrameDescriber;
 class PhysicsWorld;
 class PreferenceStore;
+class ReplayPlayer;
+struct Replay;
+class ReplayRecorder;
 class StagePilot;
 
 class GameRunner {
@@ -49,8 +54,36 @@ class GameRunner {
     const SettingsFile& settings() const { return settings_; }
     /// Ends the program at the end of this frame with `reason` in the event log.
     void RequestExit(std::string reason, int status = 0);
+    /// Plays a replay (--replay): the front end's own pointer input is not heard.
+    bool replaying() const { return replayPlayer_ != nullptr; }
 
   private:
+    // ---- replays (game_runner_replay.cpp) ----
+    /// --replay: reads the replay and takes its settings and seed; an exit status when it cannot.
+    std::optional<int> _readReplay();
+    /// After the store opened: a replay's records go in, a recording's are read; an exit status when a
+    /// replay finds saves there already.
+    std::optional<int> _startStore(const std::filesystem::path& dataDir);
+    /// After the content loaded: a replay of other content is refused; a recording starts.
+    std::optional<int> _startReplayAfterContent(const std::string& contentDigest);
+    /// Before each frame: a replay's input, or a recording's line; the seconds the frame gets.
+    float _replayBeforeFrame(float realSeconds);
+    /// The frame's seconds while recording: real time in whole 1/60 s steps (a few a frame at most), so
+    /// that a replay needs a line only when a frame took more than one.
+    float _steppedSeconds(float realSeconds);
+    /// At the end: the recording's last line, or the replay's verdict on stderr; the exit status.
+    int _endReplay(int status);
+
+    std::unique_ptr<ReplayPlayer> replayPlayer_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<Replay> replay_;                      // read in _readReplay, played from _startStore on
+    std::map<std::string, nlohmann::json> startRecords_;  // the store at the start, for a recording
+    std::filesystem::path freshDataDir_;                  // made for a replay; removed at the end
+    EventDigest digest_;
+    int64_t frame_ = 0;       // frames run so far
+    bool adShowing_ = false;  // a full-screen ad was on screen after the last frame
+    double stepLag_ = 0;      // real seconds not yet given to the game while recording
+
     Options options_;
     SettingsFile settings_;
     std::unique_ptr<DataDirLock> dataDirLock_;  // held while the store is open

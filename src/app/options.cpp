@@ -33,13 +33,17 @@ struct FlagOption {
     bool Options::*flag;
 };
 const FlagOption kFlags[] = {
-    {"--headless", &Options::headless}, {"--realtime", &Options::realtime},
-    {"--autoplay", &Options::autoplay}, {"--events", &Options::events},
-    {"--help", &Options::help},         {"--version", &Options::version},
+    {"--headless", &Options::headless},
+    {"--realtime", &Options::realtime},
+    {"--autoplay", &Options::autoplay},
+    {"--events", &Options::events},
+    {"--help", &Options::help},
+    {"--version", &Options::version},
+    {"--replay-anyway", &Options::replayAnyway},
 };
-const char* const kValueOptions[] = {
-    "--levels",  "--seconds",    "--seed", "--data-dir", "--settings",
-    "--content", "--screenshot", "--at",   "--stage"};  // --stage: the front end's block
+const char* const kValueOptions[] = {"--levels",        "--seconds",    "--seed", "--data-dir", "--settings",
+                                     "--content",       "--screenshot", "--at",   "--record",   "--replay",
+                                     "--autoplay-late", "--stage"};  // --stage: the front end's block
 
 const FlagOption* FindFlagOrNull(const std::string& name) {
     for (const FlagOption& flag : kFlags) {
@@ -61,6 +65,10 @@ const char* ApplyValue(Options& options, const std::string& name, const std::str
         const auto levels = ParseNumber<int>(value);
         if (!levels || *levels <= 0) return "expects a positive integer";
         options.levels = levels;
+    } else if (name == "--autoplay-late") {
+        const auto frames = ParseNumber<int>(value);
+        if (!frames || *frames < 0 || *frames > 600) return "expects a number of frames from 0 to 600";
+        options.autoplayLateFrames = *frames;
     } else if (name == "--seconds" || name == "--at") {
         const auto seconds = ParseSeconds(value);
         if (!seconds) return "expects a number of seconds, 0 or more";
@@ -75,6 +83,10 @@ const char* ApplyValue(Options& options, const std::string& name, const std::str
         options.settingsFile = value;
     } else if (name == "--content") {
         options.contentDir = value;
+    } else if (name == "--record") {
+        options.recordFile = value;
+    } else if (name == "--replay") {
+        options.replayFile = value;
     } else if (name == "--screenshot") {
         options.screenshotFile = value;
     } else if (name == "--stage") {  // the front end's block: screenshots of screens the autopilot skips
@@ -126,6 +138,21 @@ std::variant<Options, UsageError> ParseOptions(int argc, char** argv) {
         return Usage("--screenshot FILE and --at T go together");
     if (!options.screenshotFile.empty() && options.headless)
         return Usage("--screenshot needs the window; leave out --headless and --realtime");
+    if (options.autoplayLateFrames > 0 && !options.autoplay)
+        return Usage("--autoplay-late goes with --autoplay");
+    if (options.replayAnyway && options.replayFile.empty())
+        return Usage("--replay-anyway goes with --replay");
+    if (!options.replayFile.empty()) {
+        // What the recording played with comes from the replay, and it ends where the recording ended.
+        if (options.autoplay) return Usage("--replay plays the recorded input; leave out --autoplay");
+        if (options.seed || !options.settingsFile.empty() || options.levels || options.seconds ||
+            !options.stage.empty())
+            return Usage(
+                "--replay takes the seed, the settings and the end from the replay; leave out "
+                "--seed, --settings, --levels, --seconds and --stage");
+        if (options.recordFile == options.replayFile)
+            return Usage("--record and --replay name the same file");
+    }
     if (!options.stage.empty() && options.autoplay)  // the front end's block
         return Usage("--stage plays by itself; leave out --autoplay");
     return options;
@@ -140,6 +167,8 @@ std::string UsageText() {
         "                              as in the window\n"
         "  --autoplay                  the built-in player plays (press start, build, close tips,\n"
         "                              go on; opens the gift room's boxes, buys a skin at 5000 coins)\n"
+        "  --autoplay-late N           the built-in player holds and lets go up to N frames late,\n"
+        "                              as a person would (for replays of human-style play)\n"
         "  --levels N                  exit after N level results (passed or failed); N >= 1\n"
         "  --seconds T                 exit after T seconds of game time; T >= 0\n"
         "  --seed N                    seed every random draw, 0 to 4294967295\n"
@@ -153,12 +182,20 @@ std::string UsageText() {
         "  --events                    one JSON object per line on stdout for each game event\n"
         "  --screenshot FILE --at T    window mode: write a PNG of the frame at game time T s,\n"
         "                              then exit\n"
+        "  --record FILE               write a replay of the run to FILE (JSON Lines: the start,\n"
+        "                              every input change, the event digest at the end)\n"
+        "  --replay FILE               play the replay FILE again, from its saves in a fresh data\n"
+        "                              dir (or an empty --data-dir), and say whether its event\n"
+        "                              digest matches the recording's\n"
+        "  --replay-anyway             play a replay of another format, program version or content,\n"
+        "                              or one cut short, as far as it goes\n"
         "  --help                      show this text\n"
         "  --version                   show the version\n"
         "An option's value may also follow an equals sign: --levels=3.\n"
         "Exit status: 0 done, 1 the window could not be opened (or its module loaded),\n"
         "2 usage or a bad settings file, 3 content error,\n"
-        "4 save store unusable or the data dir in use by another Plovane.\n";
+        "4 save store unusable or the data dir in use by another Plovane,\n"
+        "5 a replay played to its end with events other than the recording's.\n";
     // clang-format on
 }
 

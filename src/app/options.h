@@ -16,12 +16,14 @@ struct ExitStatus {
     static constexpr int kUsage = 2;
     static constexpr int kContentError = 3;
     static constexpr int kSaveStoreUnusable = 4;
+    static constexpr int kReplayDiffers = 5;  // a replay played to its end logged other events
 };
 
 struct Options {
     bool headless = false;                      // no window, no audio device (also set by --realtime)
     bool realtime = false;                      // headless, frames paced to the frame-rate target
     bool autoplay = false;                      // the built-in player plays
+    int autoplayLateFrames = 0;                 // ... and reacts this many frames late at most
     std::optional<int> levels;                  // exit after this many level results (> 0)
     std::optional<double> seconds;              // exit after this much game time, seconds (>= 0)
     std::optional<uint32_t> seed;               // seed of every random draw; none: from the clock
@@ -31,6 +33,9 @@ struct Options {
     bool events = false;                        // the event log on stdout
     std::filesystem::path screenshotFile;       // empty: no screenshot
     std::optional<double> screenshotAtSeconds;  // game time of the screenshot (with screenshotFile)
+    std::filesystem::path recordFile;           // empty: no recording
+    std::filesystem::path replayFile;           // empty: no replay
+    bool replayAnyway = false;                  // play a replay of another version, content or cut short
     bool help = false;
     bool version = false;
     // ---- the front end's block: --stage NAME, for screenshots; not in --help (see StagePilot) ----

@@ -110,11 +110,21 @@ std::string ContentLibrary::_key(const ContentRequirements& requirements,
         for (const std::string& path : paths) hash.Add(path);
     }
     for (const std::filesystem::path& path : templateFiles) hash.Add("listed " + path.generic_string());
+    _addFileDigests(hash);
+    return hash.hex();
+}
+
+std::string ContentLibrary::playDigest() const {
+    ContentHash hash;
+    _addFileDigests(hash);
+    return hash.hex();
+}
+
+void ContentLibrary::_addFileDigests(ContentHash& hash) const {
     for (auto& [path, file] : files_) {
         hash.Add(path);
         hash.Add(file->readable ? file->digest : "unreadable");
     }
-    return hash.hex();
 }
 
 ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, const std::string& from,

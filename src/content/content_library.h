@@ -33,6 +33,7 @@
 
 namespace plovane {
 
+class ContentHash;
 class SceneManager;
 
 struct ContentLoadOptions {
@@ -55,6 +56,9 @@ class ContentLibrary : public SceneSource {
 
     /// Registers every scene with `scenes` in the order of scenes.json (build indices 0, 1, …).
     void RegisterScenes(SceneManager& scenes) const;
+    /// A digest of the content that decides play: the path and bytes of every scene, course and
+    /// template file read (art, sounds and strings are not among them). Replays name it.
+    std::string playDigest() const;
     /// Scene names in build-index order.
     std::vector<std::string> sceneNames() const;
     /// Template names, sorted ("Stair", "ui/Panel").
@@ -129,6 +133,8 @@ class ContentLibrary : public SceneSource {
     /// The key of what was read: program, requirements, template files and each file's digest.
     std::string _key(const ContentRequirements& requirements,
                      const std::vector<std::filesystem::path>& templateFiles) const;
+    /// Adds the path and digest of every file read, in path order.
+    void _addFileDigests(ContentHash& hash) const;
     std::vector<std::filesystem::path> _templateFiles() const;
     /// Reads scenes.json. For the check, each scene's files are then read and checked by _check, one
     /// scene after another; otherwise the texts already read for the key are let go.

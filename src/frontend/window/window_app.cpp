@@ -169,6 +169,7 @@ Vec2 WindowApp::_toDrawable(float windowX, float windowY) const {
 }
 
 void WindowApp::_setHeld(Input& input, bool& source, bool on) {
+    if (!listening_) return;  // a replay plays its own input
     bool was = _held();
     source = on;
     bool is = _held();
@@ -266,6 +267,7 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
     const bool screenshot = !options.screenshotFile.empty();
     const double shotAt = options.screenshotAtSeconds.value_or(0);
     pointer_ = drawableSize() * 0.5f;
+    listening_ = !runner.replaying();
 
     bool sleepPacing = !vsync_;
     int probed = 0;
@@ -286,6 +288,7 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
                 std::fprintf(stderr, "plovane: the program ended before the screenshot at %g s\n", shotAt);
             return *status;
         }
+        size = Canvas::screenSize();  // a replay plays on its recorded screen
         bool shotNow = screenshot && runner.engine().time().unscaledTime() + 1e-9 >= shotAt;
         const bool drawn =
             (!screenshot || shotNow) && size.x > 0 && size.y > 0 && runner.engine().scenes().activeScene();

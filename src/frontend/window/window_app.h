@@ -78,6 +78,7 @@ class WindowApp {
     Vec2 pointer_{};             // last pointer position, drawable pixels, origin bottom-left
     bool gameHeld_ = false;      // the game has heard a press and no release yet
     bool closePressed_ = false;  // the ad's close button is being pressed
+    bool listening_ = true;      // presses reach the game (not while a replay plays)
 };
 
 /// Writes `rgba` (rows bottom first, as ReadPixels gives them) as an opaque PNG at `path`; false with

@@ -324,6 +324,25 @@ void PreferenceStore::DeleteKey(const std::string& key) {
     _commit(delete_, key);
 }
 
+std::map<std::string, nlohmann::json> PreferenceStore::Records() {
+    std::map<std::string, nlohmann::json> records;
+    sqlite3_stmt* statement = nullptr;
+    if (db_ &&
+        sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const std::string key = ColumnText(statement, 0);
+            if (sqlite3_column_type(statement, 1) == SQLITE_INTEGER)
+                records[key] = sqlite3_column_int64(statement, 1);
+            else if (sqlite3_column_type(statement, 1) == SQLITE_TEXT)
+                records[key] = ColumnText(statement, 1);
+        }
+    }
+    sqlite3_finalize(statement);
+    for (const auto& [key, value] : unsaved_)
+        std::visit([&, &k = key](const auto& v) { records[k] = v; }, value);
+    return records;
+}
+
 bool PreferenceStore::_stepSelect(const std::string& key) {
     sqlite3_bind_text(select_, 1, key.data(), int(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(select_);

@@ -54,6 +54,9 @@ class PreferenceStore {
     bool HasKey(const std::string& key);
     /// Removes key (the commit listener is not called).
     void DeleteKey(const std::string& key);
+    /// Every record, by key: integers as JSON numbers, strings as JSON strings (values not yet saved
+    /// included). Values of any other SQLite type are left out: the game reads them as absent.
+    std::map<std::string, nlohmann::json> Records();
     /// Replaces the listener told of every committed write; an empty function removes it.
     void SetCommitListener(CommitListener listener) { listener_ = std::move(listener); }
     /// Replaces the listener told of failed writes; an empty function removes it.
