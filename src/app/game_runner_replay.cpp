@@ -171,7 +171,8 @@ int GameRunner::_endReplay(int status) {
                      digest_.hex().c_str());
     } else if (frame_ < end->frames) {
         std::fprintf(stderr, "plovane: replay stopped at frame %lld of %lld: digest %s, nothing to compare\n",
-                     static_cast<long long>(frame_), static_cast<long long>(end->frames), digest_.hex().c_str());
+                     static_cast<long long>(frame_), static_cast<long long>(end->frames),
+                     digest_.hex().c_str());
     } else if (end->digest == digest_.hex()) {
         std::fprintf(stderr, "plovane: replay digest %s matches the recording\n", digest_.hex().c_str());
     } else {

@@ -172,7 +172,8 @@ std::optional<Replay> ReadReplay(const std::filesystem::path& path, std::string*
         }
         if (!replay.end && replay.inputs.size() >= 2 &&
             replay.inputs.back().frame < replay.inputs[replay.inputs.size() - 2].frame)
-            return fail(number, "frame " + std::to_string(replay.inputs.back().frame) + " comes after frame " +
+            return fail(number, "frame " + std::to_string(replay.inputs.back().frame) +
+                                    " comes after frame " +
                                     std::to_string(replay.inputs[replay.inputs.size() - 2].frame));
         if (replay.end && !replay.inputs.empty() && replay.inputs.back().frame >= replay.end->frames)
             return fail(number, "the run ends before the input of frame " +
@@ -204,12 +205,24 @@ std::string ReplayInputLine(const ReplayInput& input) {
     line["f"] = input.frame;
     using Kind = ReplayInput::Kind;
     switch (input.kind) {
-        case Kind::Down: line["down"] = Pair(input.value); break;
-        case Kind::Up: line["up"] = Pair(input.value); break;
-        case Kind::Move: line["move"] = Pair(input.value); break;
-        case Kind::AdClose: line["ad_close"] = true; break;
-        case Kind::Screen: line["screen"] = Pair(input.value); break;
-        case Kind::FrameSeconds: line["dt"] = double(input.seconds); break;
+        case Kind::Down:
+            line["down"] = Pair(input.value);
+            break;
+        case Kind::Up:
+            line["up"] = Pair(input.value);
+            break;
+        case Kind::Move:
+            line["move"] = Pair(input.value);
+            break;
+        case Kind::AdClose:
+            line["ad_close"] = true;
+            break;
+        case Kind::Screen:
+            line["screen"] = Pair(input.value);
+            break;
+        case Kind::FrameSeconds:
+            line["dt"] = double(input.seconds);
+            break;
     }
     return line.dump();
 }

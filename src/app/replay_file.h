@@ -40,8 +40,8 @@ struct ReplayInput {
     enum class Kind { Down, Up, Move, AdClose, Screen, FrameSeconds };
     int64_t frame = 0;
     Kind kind = Kind::Down;
-    Vec2 value{};        // Down, Up, Move: the position; Screen: the size
-    float seconds = 0;   // FrameSeconds
+    Vec2 value{};       // Down, Up, Move: the position; Screen: the size
+    float seconds = 0;  // FrameSeconds
 };
 
 struct ReplayEnd {

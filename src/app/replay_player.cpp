@@ -15,12 +15,24 @@ float ReplayPlayer::BeforeFrame(int64_t frame, Input& input) {
     for (; next_ < replay_.inputs.size() && replay_.inputs[next_].frame <= frame; ++next_) {
         const ReplayInput& in = replay_.inputs[next_];
         switch (in.kind) {
-            case Kind::Down: input.InjectPress(in.value); break;
-            case Kind::Up: input.InjectRelease(in.value); break;
-            case Kind::Move: input.InjectMove(in.value); break;
-            case Kind::AdClose: AdOverlay::Close(); break;
-            case Kind::Screen: screen_ = in.value; break;
-            case Kind::FrameSeconds: seconds_ = in.seconds; break;
+            case Kind::Down:
+                input.InjectPress(in.value);
+                break;
+            case Kind::Up:
+                input.InjectRelease(in.value);
+                break;
+            case Kind::Move:
+                input.InjectMove(in.value);
+                break;
+            case Kind::AdClose:
+                AdOverlay::Close();
+                break;
+            case Kind::Screen:
+                screen_ = in.value;
+                break;
+            case Kind::FrameSeconds:
+                seconds_ = in.seconds;
+                break;
         }
     }
     Screen::SetSize(screen_);

@@ -58,8 +58,9 @@ void ReplayRecorder::BeforeFrame(int64_t frame, const std::vector<Input::Event>&
     for (size_t i = 0; i < pending.size(); ++i) {
         const Input::Event& e = pending[i];
         if (e.kind == Input::Kind::Move && (!touched || i + 1 < pending.size())) continue;
-        const Kind kind =
-            e.kind == Input::Kind::Press ? Kind::Down : e.kind == Input::Kind::Release ? Kind::Up : Kind::Move;
+        const Kind kind = e.kind == Input::Kind::Press     ? Kind::Down
+                          : e.kind == Input::Kind::Release ? Kind::Up
+                                                           : Kind::Move;
         _write(ReplayInputLine({frame, kind, e.position}));
         if (e.kind == Input::Kind::Press) held_ = true;
         if (e.kind == Input::Kind::Release) held_ = false;
