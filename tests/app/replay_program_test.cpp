@@ -24,9 +24,11 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     return lines;
 }
 
-void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines, bool lastNewline = true) {
+void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                bool lastNewline = true) {
     std::ofstream out(path, std::ios::binary);
-    for (size_t i = 0; i < lines.size(); ++i) out << lines[i] << (i + 1 < lines.size() || lastNewline ? "\n" : "");
+    for (size_t i = 0; i < lines.size(); ++i)
+        out << lines[i] << (i + 1 < lines.size() || lastNewline ? "\n" : "");
 }
 
 int LineCount(const std::string& text) {
@@ -41,10 +43,10 @@ class Replays : public ::testing::Test {
     static void SetUpTestSuite() {
         dir_ = new std::filesystem::path(MakeTempDir("replays"));
         std::ofstream(*dir_ / "settings.json") << "{}";
-        recorded_ = new test::ProgramRun(RunProgram(
-            {"--headless", "--autoplay", "--autoplay-late", "6", "--levels", "2", "--seed", "11", "--events",
-             "--data-dir", (*dir_ / "data").string(), "--settings", (*dir_ / "settings.json").string(),
-             "--record", replay().string()}));
+        recorded_ = new test::ProgramRun(
+            RunProgram({"--headless", "--autoplay", "--autoplay-late", "6", "--levels", "2", "--seed", "11",
+                        "--events", "--data-dir", (*dir_ / "data").string(), "--settings",
+                        (*dir_ / "settings.json").string(), "--record", replay().string()}));
     }
     static void TearDownTestSuite() {
         std::filesystem::remove_all(*dir_);
@@ -83,7 +85,8 @@ TEST_F(Replays, ARecordedHeadlessRunReplaysToTheSameEventLogAndSaysItsDigestMatc
     auto played = RunProgram({"--headless", "--replay", replay().string(), "--events"});
     EXPECT_EQ(played.exitStatus, 0) << played.err;
     EXPECT_EQ(played.out, recorded_->out) << "the same events at the same times";
-    EXPECT_EQ(played.err, "plovane: replay digest " + end["digest"].get<std::string>() + " matches the recording\n");
+    EXPECT_EQ(played.err,
+              "plovane: replay digest " + end["digest"].get<std::string>() + " matches the recording\n");
 }
 
 TEST_F(Replays, AReplayStartsFromItsRecordedSavesInAnEmptyDataDirAndRefusesOneThatHoldsSaves) {
@@ -116,7 +119,8 @@ TEST_F(Replays, ADamagedReplayIsAnErrorNamingItsLine) {
     };
     const std::vector<Case> cases = {
         {"bad JSON", [](auto& l) { l[2] = "{\"f\": 12, \"down\": [1, "; }, "3: not a JSON object"},
-        {"frames out of order", [](auto& l) { l[3] = "{\"f\": 0, \"up\": [1, 1]}"; }, "4: frame 0 comes after frame "},
+        {"frames out of order", [](auto& l) { l[3] = "{\"f\": 0, \"up\": [1, 1]}"; },
+         "4: frame 0 comes after frame "},
         {"a header without its seed",
          [](auto& l) {
              auto h = nlohmann::json::parse(l[0]);
@@ -195,7 +199,8 @@ TEST(KeptReplays, EachPlaysAsRecorded) {
         auto run = RunProgram({"--headless", "--replay", entry.path().string()});
         EXPECT_EQ(run.exitStatus, 0)
             << run.err
-            << "A change of gameplay or of content changes what a replay plays. When the change is meant, make "
+            << "A change of gameplay or of content changes what a replay plays. When the change is meant, "
+               "make "
                "the replays again with scripts/make-replays (after make test has built build/test/plovane), "
                "look at what they play now (plovane --headless --replay FILE --events) and commit them.";
     }

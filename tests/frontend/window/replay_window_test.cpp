@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/game_runner.h"
-#include "app/window_app.h"
+#include "frontend/window/window_app.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
