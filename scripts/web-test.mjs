@@ -11,16 +11,19 @@
 //   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured,
 //      on a phone-sized screen at twice the pixel density, where a mouse click starts a level too;
 //   6. a bad option in the address ends the program with the usage status;
-//   7. in Chinese, the home screen's texts are drawn (the shipped font holds their glyphs).
+//   7. in Chinese, the home screen's texts are drawn (the shipped font holds their glyphs);
+//   8. each replay of --replays (tests/replays) plays in the browser to the digest the desktop's
+//      plays it to, and else the first event where the two builds part is named.
 // Writes the screenshots and figures.txt to --out; ends with "N passed, N failed".
-import { spawn, execFileSync } from "node:child_process";
+import { spawn, execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { startServer } from "./web-serve.mjs";
 
-const opt = { site: "build/web", desktop: "build/play/plovane", out: "build/web-test", browser: "chromium" };
+const opt = { site: "build/web", desktop: "build/play/plovane", out: "build/web-test", browser: "chromium",
+  replays: "tests/replays" };
 for (let i = 2; i < process.argv.length; i += 2) opt[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
 fs.mkdirSync(opt.out, { recursive: true });
 // Every console line of every page load, as it comes.
@@ -237,6 +240,44 @@ function download(base, name) {
   });
 }
 
+// ---- Replays on both builds ------------------------------------------------------------------------
+const DIGEST_LINE = /plovane: replay digest ([0-9a-f]{16})/;
+// An event as the digest counts it: "t" in whole milliseconds, the keys sorted.
+function reduced(e) {
+  const copy = { ...e, t: Math.round(e.t * 1000) };
+  return JSON.stringify(Object.fromEntries(Object.entries(copy).sort(([a], [b]) => (a < b ? -1 : 1))));
+}
+async function checkReplays(page) {
+  const names = fs.readdirSync(opt.replays).filter((f) => f.endsWith(".jsonl")).sort();
+  const served = path.join(opt.site, "test-replays");
+  fs.mkdirSync(served, { recursive: true });
+  try {
+    for (const name of names) {
+      const file = path.join(opt.replays, name);
+      fs.copyFileSync(file, path.join(served, name));
+      const desktop = spawnSync(opt.desktop, ["--headless", "--replay", file, "--events"], { encoding: "utf8" });
+      const desktopDigest = (DIGEST_LINE.exec(desktop.stderr) || [])[1];
+      const desktopEvents = desktop.stdout.split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
+      const started = Date.now();
+      await page.go(base + `?replay=test-replays/${encodeURIComponent(name)}&events&headless`);
+      const status = await page.waitFor("Module.plovaneExitStatus !== undefined && String(Module.plovaneExitStatus)", 600000);
+      const webDigest = (DIGEST_LINE.exec(page.lines.find((l) => DIGEST_LINE.test(l)) || "") || [])[1];
+      figures.push(`replay ${name}: ${((Date.now() - started) / 1000).toFixed(1)} s in the browser, digest ${webDigest}`);
+      let detail = `desktop ${desktopDigest} (status ${desktop.status}), browser ${webDigest} (status ${status})`;
+      if (desktopDigest && webDigest && desktopDigest !== webDigest) {
+        const a = desktopEvents.map(reduced), b = page.events.map(reduced);
+        let i = 0;
+        while (i < a.length && i < b.length && a[i] === b[i]) ++i;
+        detail += `; first difference at event ${i + 1}: desktop ${a[i] || "(none)"}, browser ${b[i] || "(none)"}`;
+      }
+      check(`the replay ${name} plays the same game in the browser as on the desktop`,
+        desktop.status === 0 && status === "0" && desktopDigest && desktopDigest === webDigest, detail);
+    }
+  } finally {
+    fs.rmSync(served, { recursive: true, force: true });
+  }
+}
+
 // ---- The run ---------------------------------------------------------------------------------------
 const site = await startServer({ root: opt.site, port: 0 });
 const base = `http://127.0.0.1:${site.address().port}/`;
@@ -392,6 +433,12 @@ try {
   const language = await page.eval("navigator.languages[0]");
   check("Chinese texts are drawn with the shipped glyphs", language === "zh-CN" && whiteShare > 0.03 && changed > 0.03,
     `browser language ${language}; the Start label: ${whiteShare.toFixed(3)} white, ${changed.toFixed(3)} unlike the English`);
+
+  // 8. The same game on both builds: each kept replay, played headless by the desktop and in the page
+  //    (as fast as it goes), gives the same event digest; where they part, the first differing event says
+  //    where to look.
+  await page.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "en-US" });
+  await checkReplays(page);
 
   if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
 } catch (error) {

@@ -2,6 +2,9 @@
 // decoded by the browser, the loading bar and the full-screen button. Loaded before plovane.js.
 //   ?seed=1&autoplay&events&levels=3    each parameter is the option --name [value]
 //   ?settings={"ad_config_host":"..."}  a settings file, as JSON text
+//   ?record                             keeps a replay of the run; offered as a download when the run
+//                                       ends, or at any time from the page's "Save replay" button
+//   ?replay=replays/bug.jsonl           plays that replay (an address on this site) from its own saves
 "use strict";
 
 (function () {
@@ -11,15 +14,29 @@
   const bar = document.querySelector("#bar > div");
   const saveDir = "/save";
   const settingsPath = "/tmp/settings.json";
+  const recordPath = "/tmp/plovane-replay.jsonl", replayPath = "/tmp/replay.jsonl";
 
-  // The command line: saves on IndexedDB, unless the URL says otherwise (a later option wins).
+  // The command line: saves on IndexedDB, unless the URL says otherwise (a later option wins). A
+  // replay plays from the saves it holds, in a fresh folder of its own.
   const params = new URLSearchParams(location.search);
-  const args = ["--data-dir", saveDir];
-  let settingsText = null;
+  const args = params.has("replay") ? [] : ["--data-dir", saveDir];
+  let settingsText = null, replayAddress = null;
   for (const [name, value] of params) {
     if (name === "settings") {
       settingsText = value;
       args.push("--settings", settingsPath);
+      continue;
+    }
+    if (name === "record") {
+      args.push("--record", recordPath);
+      continue;
+    }
+    if (name === "replay") {
+      // Only a file of this site: the page fetches nothing from elsewhere.
+      const address = new URL(value, location.href);
+      if (address.origin === location.origin) replayAddress = address.href;
+      else console.warn("plovane: a replay from another site is not played: " + value);
+      args.push("--replay", replayPath);
       continue;
     }
     args.push("--" + name);
@@ -59,6 +76,24 @@
     }
   }
   setInterval(() => { if (again && !syncing) storeSaves(); }, 1000);
+
+  // A recording (?record): the file as it stands, offered as a download.
+  function offerReplay() {
+    let bytes;
+    try { bytes = Module.FS.readFile(recordPath); } catch { return; }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/jsonl" }));
+    link.download = "plovane-" + new Date().toISOString().replace(/[:.]/g, "-") + ".jsonl";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+  const saveReplay = document.getElementById("save-replay");
+  if (params.has("record")) {
+    saveReplay.style.display = "block";
+    saveReplay.addEventListener("click", offerReplay);
+  }
   document.addEventListener("visibilitychange", () => { if (document.hidden) storeSaves(); });
   addEventListener("pagehide", storeSaves);
 
@@ -148,6 +183,13 @@
       FS.mount(Module.IDBFS, {}, saveDir);
       watchSaves(FS);
       if (settingsText !== null) FS.writeFile(settingsPath, settingsText);
+      if (replayAddress) {
+        Module.addRunDependency("replay");
+        fetch(replayAddress).then((r) => r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status + " " + r.statusText)))
+          .then((bytes) => FS.writeFile(replayPath, new Uint8Array(bytes)))
+          .catch((error) => console.warn("plovane: the replay " + replayAddress + " cannot be fetched: " + error.message))
+          .finally(() => Module.removeRunDependency("replay"));
+      }
       Module.addRunDependency("saves");
       FS.syncfs(true, (error) => {
         if (error) console.warn("plovane: saves not read:", error);
@@ -171,6 +213,7 @@
     },
     plovaneExited(status) {
       Module.plovaneExitStatus = status;
+      if (params.has("record")) offerReplay();
       console.log("plovane: exit status " + status);
     },
   };

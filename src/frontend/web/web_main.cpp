@@ -45,6 +45,11 @@ namespace {
 // game slows for a moment rather than leaping, which a player holding a finger to time a step, or the
 // built-in player, could not follow.
 constexpr double kMaxFrameSeconds = 0.05;
+// Recording or replaying, the game counts whole 1/60 s steps: on a faster screen an animation frame
+// that comes sooner than this passes without a game frame.
+constexpr double kLeastSteppedSeconds = 0.75 / 60;
+// A replay asked to play headless runs this many game frames an animation frame, drawing the last.
+constexpr int kFastReplayFrames = 20;
 
 // The game, the window and the sound while the page plays.
 struct WebGame {
@@ -54,6 +59,8 @@ struct WebGame {
     std::unique_ptr<GameRunner> runner;
     double lastSeconds = 0;
     bool drawnOnce = false;
+    bool stepped = false;  // recording or replaying
+    bool fast = false;     // a replay with --headless: as fast as it goes
 };
 
 WebGame* game = nullptr;
@@ -86,14 +93,18 @@ void Frame() {
     GameRunner& runner = *game->runner;
     WindowApp& app = *game->app;
     FollowPage();
+    const double now = emscripten_get_now() / 1000.0;
+    if (game->stepped && !game->fast && now - game->lastSeconds < kLeastSteppedSeconds) return;
     app.PumpEvents(runner.engine().input());  // a page is never closed from inside
     Vec2 size = app.drawableSize();
-    Canvas::SetScreenSize(size);
 
-    const double now = emscripten_get_now() / 1000.0;
     const float seconds = float(std::min(now - game->lastSeconds, kMaxFrameSeconds));
     game->lastSeconds = now;
-    if (auto status = runner.Frame(seconds)) return End(*status);
+    for (int i = 0; i < (game->fast ? kFastReplayFrames : 1); ++i) {
+        Canvas::SetScreenSize(size);
+        if (auto status = runner.Frame(seconds)) return End(*status);
+    }
+    size = Canvas::screenSize();  // a replay plays on its recorded screen
     const bool drawn = size.x > 0 && size.y > 0 && runner.engine().scenes().activeScene();
     const PlvFrame& frame = runner.DescribeFrame(size, drawn);
     if (drawn) {
@@ -128,6 +139,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_start() {
     g.audio = std::make_unique<AudioOut>(AudioOutDef{.soundsDir = ContentDir(g.options) / "sounds"});
     g.runner = std::make_unique<GameRunner>(g.options);
     if (auto status = g.runner->Start()) return plovane_exited(*status);
+    g.app->ListenToPointer(!g.runner->replaying());
+    g.stepped = g.runner->replaying() || !g.options.recordFile.empty();
     std::string why;
     if (g.audio->Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
     g.lastSeconds = emscripten_get_now() / 1000.0;
@@ -150,7 +163,8 @@ int main(int argc, char** argv) {
         plovane_exited(ExitStatus::kDone);
         return ExitStatus::kDone;
     }
-    if (options.headless || !options.screenshotFile.empty())
+    game->fast = options.headless && !options.replayFile.empty();
+    if ((options.headless && !game->fast) || !options.screenshotFile.empty())
         std::fprintf(stderr,
                      "plovane: the page always plays in its canvas; --headless and --screenshot "
                      "are for the desktop\n");

@@ -267,7 +267,7 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
     const bool screenshot = !options.screenshotFile.empty();
     const double shotAt = options.screenshotAtSeconds.value_or(0);
     pointer_ = drawableSize() * 0.5f;
-    listening_ = !runner.replaying();
+    ListenToPointer(!runner.replaying());
 
     bool sleepPacing = !vsync_;
     int probed = 0;

@@ -57,6 +57,8 @@ class WindowApp {
     /// Feeds pending SDL events to the advertisement on screen, else to `input`; false once the
     /// window has been asked to close.
     bool PumpEvents(Input& input);
+    /// Whether presses reach the game and the ad's close button (not while a replay plays its own).
+    void ListenToPointer(bool on) { listening_ = on; }
     /// Shows the drawn frame.
     void Present();
     /// Plays the game in the window until it ends; returns the exit status.
