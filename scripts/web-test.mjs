@@ -255,11 +255,13 @@ async function checkReplays(page) {
     for (const name of names) {
       const file = path.join(opt.replays, name);
       fs.copyFileSync(file, path.join(served, name));
-      const desktop = spawnSync(opt.desktop, ["--headless", "--replay", file, "--events"], { encoding: "utf8" });
+      // Both builds play it whatever content it was recorded with: what is compared is their digests.
+      const desktop = spawnSync(opt.desktop, ["--headless", "--replay", file, "--replay-anyway", "--events"],
+        { encoding: "utf8" });
       const desktopDigest = (DIGEST_LINE.exec(desktop.stderr) || [])[1];
       const desktopEvents = desktop.stdout.split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
       const started = Date.now();
-      await page.go(base + `?replay=test-replays/${encodeURIComponent(name)}&events&headless`);
+      await page.go(base + `?replay=test-replays/${encodeURIComponent(name)}&replay-anyway&events&headless`);
       const status = await page.waitFor("Module.plovaneExitStatus !== undefined && String(Module.plovaneExitStatus)", 600000);
       const webDigest = (DIGEST_LINE.exec(page.lines.find((l) => DIGEST_LINE.test(l)) || "") || [])[1];
       figures.push(`replay ${name}: ${((Date.now() - started) / 1000).toFixed(1)} s in the browser, digest ${webDigest}`);
