@@ -4,7 +4,7 @@ A track is 64 s long and loops: its last bar leads back into its first. Each wor
 the tracks (content/scenes/loading.json lists which). Instruments are General MIDI programs, 0-based.
 """
 from midi_score import (CLAP, CLAVES, CLOSED_HAT, CRASH, DRUMS, HIGH_WOOD, KICK, LOW_WOOD, OPEN_HAT, SHAKER,
-                        SIDE_STICK, SNARE, SPLASH, TAMBOURINE, TRIANGLE, BONGO_HIGH, CONGA_LOW, Score,
+                        SIDE_STICK, SNARE, SPLASH, TAMBOURINE, TRIANGLE, BONGO_HIGH, CONGA_HIGH, CONGA_LOW, Score,
                         arpeggio, bass, chart, comp, drums, melody, note)
 
 # General MIDI programs
@@ -14,7 +14,7 @@ STEEL_GUITAR, NYLON_GUITAR = 25, 24
 ACOUSTIC_BASS, FINGER_BASS, FRETLESS_BASS, SLAP_BASS, SYNTH_BASS = 32, 33, 35, 36, 38
 STRINGS, SLOW_STRINGS, PIZZICATO, HARP, TIMPANI = 48, 49, 45, 46, 47
 TRUMPET, TROMBONE, TUBA, BRASS = 56, 57, 58, 61
-FLUTE, PICCOLO, WHISTLE, OCARINA = 73, 72, 78, 79
+FLUTE, PICCOLO, WHISTLE, OCARINA, OBOE, SITAR = 73, 72, 78, 79, 68, 104
 SQUARE_LEAD, WARM_PAD, POLY_PAD, TAIKO = 80, 89, 90, 116
 
 
@@ -70,7 +70,7 @@ def meadow():
     return s, 128
 
 
-# ---- candy (candy, desert): marimba, pizzicato and tuba, 135 bpm, 36 bars ------------------------------
+# ---- candy: marimba, pizzicato and tuba, 135 bpm, 36 bars ------------------------------
 
 CANDY_A = ("D5:.5 G5:.5 B5:.5 G5:.5 D6:1 B5:1 | E5:.5 G5:.5 B5:.5 G5:.5 E6:1 B5:1 | "
            "C6:.5 B5:.5 A5:.5 G5:.5 E5:1 G5:1 | F#5:.5 A5:.5 D6:1 C6:.5 A5:.5 F#5:1 | "
@@ -116,6 +116,45 @@ def candy():
     s.note(DRUMS, 32, 2, CRASH, 64)
     s.note(DRUMS, 96, 2, CRASH, 64)
     return s, 144
+
+
+# ---- desert: oboe, sitar and hand drums over a drone, in E Phrygian dominant, 90 bpm, 24 bars ------------
+
+DESERT_A = ("E5:1 F5:.5 G#5:.5 A5:1 G#5:1 | F5:.5 G#5:.5 A5:.5 C6:.5 B5:1 A5:1 | G#5:1.5 F5:.5 E5:2 | "
+            "A4:.5 C5:.5 E5:.5 A5:.5 G#5:1 A5:1 | D5:.5 F5:.5 A5:1 C6:.5 B5:.5 A5:1 | "
+            "G#5:1 B5:1 D6:1 C6:.5 B5:.5 | A5:1 C6:1 B5:.5 A5:.5 G#5:1 | E5:3 r:1")
+DESERT_B = ("C6:1.5 B5:.5 A5:1 E5:1 | D6:1.5 C6:.5 B5:1 G5:1 | C6:1 A5:1 F5:1 A5:1 | G#5:2 B5:1 G#5:1 | "
+            "A5:.5 B5:.5 C6:.5 D6:.5 E6:1 C6:1 | D6:.5 C6:.5 B5:.5 A5:.5 F5:1 A5:1 | "
+            "G#5:.5 A5:.5 B5:.5 C6:.5 B5:1 A5:1 | G#5:1 F5:1 E5:2")
+
+
+def desert():
+    s = Score(90, seed=53)
+    s.program(0, OBOE, 100, 60, 60)
+    s.program(1, FLUTE, 70, 84, 60)
+    s.program(2, SITAR, 84, 40, 50)
+    s.program(3, STRINGS, 56, 76, 70)
+    s.program(4, ACOUSTIC_BASS, 96, 64, 30)
+    s.program(DRUMS, 0, 86, 64, 40)
+    a = chart("E F E Am Dm E F E")
+    b = chart("Am G F E Am Dm F E")
+    order = [(a, DESERT_A), (b, DESERT_B), (a, DESERT_A)]
+    for k, (chords, tune) in enumerate(order):
+        at = 32 * k
+        s.line(0, at, melody(tune), 96, legato=0.9)
+        if k == 2:
+            s.line(1, at, melody(tune), 66, legato=0.9, transpose=12)
+        arpeggio(s, 2, chords, at, 0.5, (0, 2, 1, 2, 3, 2, 1, 2), centre=57, velocity=68, length=0.7)
+        for beat in range(0, 32, 4):  # the drone: the key's root and fifth held under every bar
+            for name in ("E3", "B3"):
+                s.note(3, at + beat, 3.95, note(name), 54)
+        bass(s, 4, chords, at, [(0, 1.4, 0), (1.5, .5, 0), (2, 1.9, 2)])
+        kit = {CONGA_LOW: "x..x..x.x..x..x.", CONGA_HIGH: "..o...o...o..oo.", TAMBOURINE: "....x.......x..."}
+        if k:
+            kit[KICK] = "x.......x......."
+        drums(s, at, 8, kit, 82)
+    s.note(DRUMS, 32, 2, SPLASH, 60)
+    return s, 96
 
 
 # ---- snow (snow, ocean): celesta, harp and pads, 90 bpm, 24 bars ----------------------------
@@ -196,7 +235,7 @@ def night():
     return s, 112
 
 
-TRACKS = {"meadow": meadow, "candy": candy, "snow": snow, "night": night}
+TRACKS = {"meadow": meadow, "desert": desert, "candy": candy, "snow": snow, "night": night}
 
 
 # ---- the loading scene's welcome, and the cues ----------------------------------------------------------
