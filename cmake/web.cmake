@@ -2,8 +2,10 @@
 # scripts/install-deps-web, which builds the libraries below into build/web-deps/prefix). The game
 # code is the desktop's; the browser gets its own frame loop (src/frontend/web/web_main.cpp), HTTP
 # (src/platform/http_client_web.cpp), sandbox events without a thread and SVG drawing by the page.
-# Output in PLOVANE_WEB_OUT, what a web server serves: the page from web/, plovane.js + plovane.wasm,
-# plovane.data + plovane-data.js (the content and the fonts cut down to the glyphs the game uses).
+# Output in PLOVANE_WEB_OUT, what a web server serves: the page from web/ (with its manifest and
+# service worker), the icons drawn from the logo, plovane.js + plovane.wasm, plovane.data +
+# plovane-data.js (the content and the fonts cut down to the glyphs the game uses); `make web` then
+# adds plovane-build.js (the version) and the compressed copies (scripts/web-compress.mjs).
 
 set(PLOVANE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "libraries built for the web")
 set(PLOVANE_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "where the page and its files go")
@@ -85,5 +87,12 @@ foreach(f ${PAGE_FILES})
     DEPENDS "${f}")
   list(APPEND PAGE_OUTPUTS "${OUT}/${name}")
 endforeach()
+# The home-screen icons, drawn from the game's logo.
+find_program(NODE_EXECUTABLE node REQUIRED)
+set(ICONS "${OUT}/icon-192.png" "${OUT}/icon-512.png" "${OUT}/icon-maskable-192.png" "${OUT}/icon-maskable-512.png")
+add_custom_command(OUTPUT ${ICONS}
+  COMMAND "${NODE_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/scripts/web-icons.mjs" "${CMAKE_SOURCE_DIR}/content/art/ui/logo.svg" "${OUT}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/content/art/ui/logo.svg" "${CMAKE_SOURCE_DIR}/scripts/web-icons.mjs"
+  COMMENT "Home-screen icons")
 file(MAKE_DIRECTORY "${OUT}")
-add_custom_target(plovane_web_files ALL DEPENDS "${OUT}/plovane.data" ${PAGE_OUTPUTS})
+add_custom_target(plovane_web_files ALL DEPENDS "${OUT}/plovane.data" ${PAGE_OUTPUTS} ${ICONS})

@@ -1,13 +1,35 @@
 #!/usr/bin/env node
-// web-compress.mjs DIR: writes a .br (Brotli, best) and a .gz (gzip -9) copy beside each file the page
-// downloads, for web-serve to send to browsers that accept them, and prints the sizes; DIR/sizes.txt
-// keeps them.
+// web-compress.mjs DIR: writes DIR/plovane-build.js, the build's version (a digest of the bytes of
+// every file the page uses) and those files with their sizes, which the service worker keeps for
+// offline play and the loading bar counts; then a .br (Brotli, best) and a .gz (gzip -9) copy beside
+// each file the page downloads, for web-serve to send to browsers that accept them, and prints the
+// sizes; DIR/sizes.txt keeps them.
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 
 const dir = process.argv[2] || "build/web";
-const files = ["index.html", "plovane-page.js", "plovane-data.js", "plovane.js", "plovane.wasm", "plovane.data"];
+const files = ["index.html", "plovane-build.js", "plovane-saves.js", "plovane-page.js", "sw.js", "manifest.webmanifest", "plovane-data.js",
+  "plovane.js", "plovane.wasm", "plovane.data"];
+// What the offline copy holds (the service worker itself is the browser's to keep).
+const kept = [...files.filter((f) => f !== "sw.js"),
+  ...fs.readdirSync(dir).filter((f) => /^icon-.*\.png$/.test(f)).sort()];
+{
+  const digest = crypto.createHash("sha256");
+  const sizes = {};
+  for (const name of kept) {
+    if (name === "plovane-build.js") continue;
+    const bytes = fs.readFileSync(path.join(dir, name));
+    digest.update(name + "\0" + bytes.length + "\0").update(bytes);
+    sizes[name] = bytes.length;
+  }
+  const build = { version: digest.digest("hex").slice(0, 16), files: { "plovane-build.js": 0, ...sizes } };
+  const text = "// Written by scripts/web-compress.mjs: this build's version and files (bytes).\n" +
+    `self.plovaneBuild = ${JSON.stringify(build)};\n`;
+  const file = path.join(dir, "plovane-build.js");
+  if (!fs.existsSync(file) || fs.readFileSync(file, "utf8") !== text) fs.writeFileSync(file, text);
+}
 const lines = [];
 const total = { raw: 0, br: 0, gz: 0 };
 const heavy = { raw: 0, br: 0, gz: 0 };  // wasm + data

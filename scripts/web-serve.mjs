@@ -2,17 +2,22 @@
 // web-serve.mjs [DIR] [--host H] [--port P]: serves the web build (default build/web) over plain
 // HTTP, on 127.0.0.1:8080 unless told otherwise. Each file goes with its type (application/wasm lets
 // the browser compile while it downloads) and, when the browser accepts it and `make web` left one
-// beside it, its .br or .gz copy. Nothing is cached: a rebuilt game is seen on the next reload.
-// The build uses no threads, so no cross-origin isolation headers are needed.
+// beside it, its .br or .gz copy. Every answer carries validators (an ETag from the file's size and
+// time, and Last-Modified) and asks the browser to check them at each use (no-cache): an unchanged
+// file costs a 304 with no body, a rebuilt one is seen on the next load. The page's service worker
+// keeps its own copy for offline play. The build uses no threads, so no cross-origin isolation
+// headers are needed.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+export const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm", ".data": "application/octet-stream", ".png": "image/png",
   ".svg": "image/svg+xml", ".json": "application/json", ".ico": "image/x-icon",
+  ".webmanifest": "application/manifest+json", ".txt": "text/plain; charset=utf-8", ".css": "text/css; charset=utf-8",
+  ".br": "application/octet-stream", ".gz": "application/gzip",
 };
 
 export function startServer({ root, host = "127.0.0.1", port = 8080, log = false }) {
@@ -32,7 +37,9 @@ export function startServer({ root, host = "127.0.0.1", port = 8080, log = false
       "Cache-Control": "no-cache",
       "X-Content-Type-Options": "nosniff",
       "Vary": "Accept-Encoding",
+      "Last-Modified": stat.mtime.toUTCString(),
     };
+    if (path.basename(file) === "sw.js") headers["Service-Worker-Allowed"] = "/";
     const accepts = String(req.headers["accept-encoding"] || "");
     let body = file;
     for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
@@ -44,6 +51,18 @@ export function startServer({ root, host = "127.0.0.1", port = 8080, log = false
           break;
         }
       } catch { /* no compressed copy */ }
+    }
+    // One tag per file version and encoding (a .br and its file differ in bytes).
+    headers["ETag"] = `"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}-${headers["Content-Encoding"] || "id"}"`;
+    const since = Date.parse(req.headers["if-modified-since"] || "");
+    const match = req.headers["if-none-match"];
+    const unchanged = match !== undefined ? match.split(/\s*,\s*/).some((t) => t === headers["ETag"] || t === "*")
+      : !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) <= Math.floor(since / 1000);
+    if (unchanged && (req.method === "GET" || req.method === "HEAD")) {
+      if (log) console.log(`${req.method} ${url.pathname} 304`);
+      delete headers["Content-Type"];
+      res.writeHead(304, headers).end();
+      return;
     }
     headers["Content-Length"] = fs.statSync(body).size;
     if (log) console.log(`${req.method} ${url.pathname} ${headers["Content-Encoding"] || "identity"}`);

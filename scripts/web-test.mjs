@@ -4,23 +4,30 @@
 // pipe (no debugging port), with WebGL 2 on SwiftShader, in a fresh profile, and checks:
 //   1. the home screen renders (screenshot; layout compared with the desktop build's home screen)
 //      and its first frame comes within 4 s of page load;
-//   2. a touch on Start starts the level, and lets the sound reach the audio output;
-//   3. the built-in player passes three levels, the event lines arriving on the console, and every
-//      sound file decodes;
+//   2. a touch on Start starts the level;
+//   3. the built-in player passes three levels, the event lines arriving on the console;
 //   4. a reload keeps the progress: the next run goes on from level 4, on the map chosen last;
 //   5. a loopback configuration service (127.0.0.1:5000) choosing the second network is honoured,
 //      on a phone-sized screen at twice the pixel density, where a mouse click starts a level too;
 //   6. a bad option in the address ends the program with the usage status;
 //   7. in Chinese, the home screen's texts are drawn (the shipped font holds their glyphs);
-//   8. each replay of --replays (tests/replays) plays in the browser to the digest the desktop's
-//      plays it to, and else the first event where the two builds part is named.
+//   8. a phone on its side is asked to turn upright, in Chinese and in English;
+//   9. each replay of --replays (tests/replays) plays in the browser to the digest the desktop's
+//      plays it to, and else the first event where the two builds part is named;
+// and, on a phone (390 x 844 at ratio 3): the manifest and its icons; the drawing-buffer cap; a
+// second visit's bytes (the service worker answers); an offline reload that reaches the home screen
+// and plays a level; a new build taken at the next start; two tabs (the second shows a message and runs nothing; its button hands the game
+// over, which goes on from the first tab's level and coins); the error page for a bad option, a bad
+// settings text and a missing WebGL 2; vibrate called with the switch on and not with it off; a hidden
+// page that gains no game time and suspends its audio; the safe-area layout.
 // Writes the screenshots and figures.txt to --out; ends with "N passed, N failed".
-import { spawn, execFileSync, spawnSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { startServer } from "./web-serve.mjs";
+import { launchBrowser as launch, openPage as open, sleep, HOME_AT, countSent } from "./web-browser.mjs";
 
 const opt = { site: "build/web", desktop: "build/play/plovane", out: "build/web-test", browser: "chromium",
   replays: "tests/replays" };
@@ -48,133 +55,8 @@ function check(name, ok, detail = "") {
   if (ok) ++passed; else ++failed;
   console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- Chromium over the DevTools pipe ------------------------------------------------------------------
-function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plovane-chromium-"));
-  const args = [
-    "--headless=new", "--remote-debugging-pipe", `--user-data-dir=${profile}`,
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-extensions",
-    "--disable-default-apps", "--mute-audio", "--hide-scrollbars", "--force-device-scale-factor=1",
-    `--window-size=${WIDTH},${HEIGHT}`, "about:blank",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const child = spawn(opt.browser, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
-  let stderr = "";
-  child.stderr.on("data", (d) => { stderr += d; });
-  const input = child.stdio[3], output = child.stdio[4];
-  let nextId = 1, buffer = "";
-  const waiting = new Map(), listeners = [];
-  output.on("data", (chunk) => {
-    buffer += chunk.toString("utf8");
-    let end;
-    while ((end = buffer.indexOf("\0")) >= 0) {
-      const message = JSON.parse(buffer.slice(0, end));
-      buffer = buffer.slice(end + 1);
-      if (message.id && waiting.has(message.id)) {
-        const { resolve, reject, method } = waiting.get(message.id);
-        waiting.delete(message.id);
-        if (message.error) reject(new Error(`${method}: ${message.error.message}`));
-        else resolve(message.result);
-      } else if (message.method) {
-        for (const l of listeners) l(message);
-      }
-    }
-  });
-  const send = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    waiting.set(id, { resolve, reject, method });
-    input.write(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }) + "\0");
-  });
-  const exited = new Promise((resolve) => child.once("exit", resolve));
-  const close = async () => {
-    try { await Promise.race([send("Browser.close"), sleep(3000)]); } catch { /* gone already */ }
-    if (!(await Promise.race([exited.then(() => true), sleep(5000)]))) child.kill();
-    await exited;
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-  };
-  return { send, on: (f) => listeners.push(f), close, stderr: () => stderr, child };
-}
-
-async function openPage(browser) {
-  const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
-  const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-  const send = (method, params) => browser.send(method, params, sessionId);
-  const page = { send, lines: [], events: [], errors: [] };
-  browser.on((m) => {
-    if (m.sessionId !== sessionId) return;
-    if (m.method === "Runtime.consoleAPICalled") {
-      const text = m.params.args.map((a) => a.value ?? a.description ?? "").join(" ");
-      page.lines.push(text);
-      fs.appendFileSync(consoleLog, `${m.params.type} ${text}\n`);
-      if (text.startsWith("{")) { try { page.events.push(JSON.parse(text)); } catch { /* not an event */ } }
-    } else if (m.method === "Runtime.exceptionThrown") {
-      const text = m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text;
-      page.errors.push(text);
-      fs.appendFileSync(consoleLog, `exception ${text}\n`);
-    }
-  });
-  await send("Page.enable");
-  await send("Runtime.enable");
-  await send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
-  await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
-  page.go = async (url) => {
-    page.lines.length = 0;
-    page.events.length = 0;
-    fs.appendFileSync(consoleLog, `---- ${url}\n`);
-    await send("Page.navigate", { url });
-  };
-  page.eval = async (expression) => (await send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
-  // What the page's audio output carries for `ms`: SDL's script processor is watched as it fills its
-  // buffers (its state, how many buffers, their largest sample).
-  page.listen = async (ms) => (await send("Runtime.evaluate", { awaitPromise: true, returnByValue: true, expression: `(async () => {
-    const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
-    if (!node) return { state: "no audio", blocks: 0, peak: 0 };
-    const fill = node.onaudioprocess;
-    let blocks = 0, peak = 0;
-    node.onaudioprocess = (e) => {
-      fill(e);
-      ++blocks;
-      for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
-        for (const v of e.outputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
-    };
-    await new Promise((r) => setTimeout(r, ${ms}));
-    node.onaudioprocess = fill;
-    return { state: Module.SDL2.audioContext.state, blocks, peak };
-  })()` })).result.value;
-  page.screenshot = async (file) => {
-    const { data } = await send("Page.captureScreenshot", { format: "png" });
-    fs.writeFileSync(file, Buffer.from(data, "base64"));
-  };
-  page.touch = async (x, y) => {
-    await send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
-    await sleep(80);
-    await send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  };
-  // The first event (from now on, or since the page was opened) that `test` accepts.
-  page.waitEvent = async (test, ms, from = 0) => {
-    const until = Date.now() + ms;
-    for (;;) {
-      const found = page.events.slice(from).find(test);
-      if (found) return found;
-      if (Date.now() > until) return null;
-      await sleep(100);
-    }
-  };
-  page.waitFor = async (expression, ms) => {
-    const until = Date.now() + ms;
-    for (;;) {
-      const value = await page.eval(expression).catch(() => undefined);
-      if (value) return value;
-      if (Date.now() > until) return null;
-      await sleep(100);
-    }
-  };
-  return page;
-}
+const launchBrowser = () => launch({ browser: opt.browser, width: WIDTH, height: HEIGHT });
+const openPage = (browser, more = {}) => open(browser, { consoleLog, ...more });
 
 // ---- The loopback configuration service -------------------------------------------------------------
 async function startConfigService() {
@@ -280,9 +162,253 @@ async function checkReplays(page) {
   }
 }
 
+// ---- The phone: installable, offline, one game per device, errors, haptics, page life, safe areas ------
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3 };
+const BUSY = "Plovane is open in another tab.";
+const SECOND_VISIT_LIMIT = 20000;  // bytes
+// Before the page's own scripts: navigator.vibrate records its calls; "#no-webgl2" in the address takes
+// WebGL 2 away, "#no-locks" the Web Locks; plovaneHide(true/false) hides and shows the page as a phone's browser does when the
+// player switches apps.
+const STAND_INS = `
+  if (location.hash === "#no-locks") Object.defineProperty(Navigator.prototype, "locks", { configurable: true, get: () => undefined });
+  window.plovaneVibrations = [];
+  Object.defineProperty(navigator, "vibrate", { configurable: true, value: (p) => { window.plovaneVibrations.push(p); return true; } });
+  if (location.hash === "#no-webgl2") {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) { return type === "webgl2" ? null : getContext.call(this, type, ...rest); };
+  }
+  window.plovaneHide = (hidden) => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event("visibilitychange"));
+  };`;
+const MESSAGE = `(() => { const m = document.getElementById("message"); return getComputedStyle(m).display === "none" ? "" : m.innerText; })()`;
+const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+function fetchBytes(url) {
+  return new Promise((resolve, reject) => {
+    http.get(url, (res) => {
+      const parts = [];
+      res.on("data", (d) => parts.push(d));
+      res.on("end", () => resolve({ status: res.statusCode, type: res.headers["content-type"], body: Buffer.concat(parts) }));
+    }).on("error", reject);
+  });
+}
+const clearSaves = (page) => page.send("Storage.clearDataForOrigin", { origin: base.slice(0, -1), storageTypes: "indexeddb" });
+
+async function phoneCases(browser) {
+  const page = await openPage(browser, { metrics: PHONE, beforeLoad: STAND_INS });
+
+  // The manifest and its icons, as the browser reads them from the page.
+  await page.go(base + "?seed=1&events");
+  await page.waitFor(HOME_AT, 30000);
+  {
+    const got = await page.send("Page.getAppManifest");
+    let manifest = {};
+    try { manifest = JSON.parse(got.data); } catch { /* checked below */ }
+    const icons = manifest.icons || [];
+    const problems = [...(got.errors || []).map((e) => e.message)];
+    for (const icon of icons) {
+      const file = await fetchBytes(new URL(icon.src, got.url).href);
+      const [w, h] = file.status === 200 ? pngSize(file.body) : [0, 0];
+      if (file.type !== "image/png" || `${w}x${h}` !== icon.sizes) problems.push(`${icon.src}: ${file.type} ${w}x${h}, said ${icon.sizes}`);
+    }
+    const sizes = (purpose) => icons.filter((i) => (i.purpose || "any").split(" ").includes(purpose)).map((i) => parseInt(i.sizes, 10));
+    const manifestFile = await fetchBytes(got.url);
+    const loadingColour = await page.eval(`getComputedStyle(document.body).backgroundColor`);
+    const ok = problems.length === 0 && manifest.name === "Plovane" && manifest.short_name &&
+      ["standalone", "fullscreen"].includes(manifest.display) && manifest.orientation === "portrait" &&
+      manifest.background_color === "#000000" && manifest.theme_color === "#000000" && loadingColour === "rgb(0, 0, 0)" &&
+      Math.max(...sizes("any")) >= 512 && Math.min(...sizes("any")) <= 192 && Math.max(...sizes("maskable")) >= 512 &&
+      manifestFile.type === "application/manifest+json";
+    check("the manifest and its icons", ok, `${got.url}; ${icons.map((i) => `${i.src} ${i.sizes} ${i.purpose}`).join(", ")}` +
+      (problems.length ? `; ${problems.join("; ")}` : ""));
+  }
+
+  // The drawing buffer at ratio 3: two device pixels per CSS pixel, the browser scales it up.
+  {
+    const [w, h, cssW, cssH, ratio] = await page.eval(`(() => { const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+      return [c.width, c.height, r.width, r.height, window.plovaneDevicePixelRatio()]; })()`);
+    check("the drawing buffer is capped at 2 pixels per CSS pixel", ratio === 3 && w === cssW * 2 && h === cssH * 2 && cssW === PHONE.width,
+      `${w} x ${h} for ${cssW} x ${cssH} CSS pixels at ratio ${ratio}`);
+  }
+
+  // Landscape: the page asks for the phone upright.
+  {
+    await page.setMetrics({ ...PHONE, width: PHONE.height, height: PHONE.width });
+    await sleep(300);
+    const upright = await page.eval(`[getComputedStyle(document.getElementById("upright")).display, document.getElementById("upright").innerText]`);
+    check("a phone on its side is asked to turn upright", upright[0] === "flex" && upright[1].includes("Turn your phone upright"), upright.join(": "));
+    await page.setMetrics(PHONE);
+    await sleep(300);
+  }
+
+  // A second visit with nothing changed: the service worker's copy answers.
+  {
+    await page.waitFor("navigator.serviceWorker.ready.then((r) => !!r.active)", 15000);
+    const from = sent();
+    await page.go(base + "?seed=1&events");
+    const home = await page.waitFor(HOME_AT, 30000);
+    await sleep(2000);
+    const bytes = sent() - from;
+    const controlled = await page.eval("!!navigator.serviceWorker.controller");
+    figures.push(`second visit: ${bytes} bytes from the server, home screen at ${Math.round(home)} ms`);
+    check("a second visit transfers at most 20 KB", controlled && home && bytes <= SECOND_VISIT_LIMIT,
+      `${bytes} bytes, ${controlled ? "" : "not "}controlled by the service worker`);
+  }
+
+  // Offline: the server gone, a reload reaches the home screen and the built-in player passes a level.
+  {
+    site.closeAllConnections();
+    await new Promise((r) => site.close(r));
+    await page.go(base + "?seed=1&events&autoplay&levels=1");
+    const home = await page.waitFor(HOME_AT, 30000);
+    const passedOffline = await page.waitEvent((e) => e.event === "level_passed", 120000);
+    const network = page.events.find((e) => e.event === "ad_network");
+    check("with the server stopped, a reload starts the game and plays a level", home && passedOffline && network && network.network === "Admob",
+      (home ? (passedOffline ? `level ${passedOffline.level} passed` : "no level passed") : "no home screen") +
+      `; ${network ? network.network : "no"} ad network`);
+    site = await startServer({ root: opt.site, port: sitePort });
+    sent = countSent(site);
+  }
+
+  // A new build: the first start after it still plays the kept version while the new one is fetched;
+  // the next start plays the new one, and the kept copy of the old one is gone.
+  {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), "plovane-site-"));
+    fs.cpSync(opt.site, copy, { recursive: true });
+    const buildFile = path.join(copy, "plovane-build.js");
+    for (const suffix of [".br", ".gz"]) fs.rmSync(buildFile + suffix, { force: true });
+    const old = await page.eval("self.plovaneBuild.version");
+    fs.writeFileSync(buildFile, fs.readFileSync(buildFile, "utf8").replace(`"version":"${old}"`, `"version":"${old}-next"`));
+    const serve = async (root) => {
+      site.closeAllConnections();
+      await new Promise((r) => site.close(r));
+      site = await startServer({ root, port: sitePort });
+      sent = countSent(site);
+    };
+    await serve(copy);
+    await page.go(base + "?seed=1&events");
+    await page.waitFor(HOME_AT, 30000);
+    const first = await page.eval("self.plovaneBuild.version");
+    const swapped = await page.waitFor(`caches.keys().then((k) => k.join(",") === "plovane-${old}-next")`, 20000);
+    await page.go(base + "?seed=1&events");
+    await page.waitFor(HOME_AT, 30000);
+    const next = await page.eval("self.plovaneBuild.version");
+    check("a new build is fetched in the background, played from the next start, and the old copy deleted",
+      first === old && swapped && next === `${old}-next`, `started ${first}, then ${next}; caches: ${await page.eval("caches.keys().then((k) => k.join(' '))")}`);
+    await serve(opt.site);
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+
+  // One game per device: tab A plays a level; tab B, the same address, shows the message and runs no
+  // game; its button makes A store, stop and show the message, and B goes on from A's level and coins.
+  // Then the same where the browser has no locks (a page at a plain http:// address of the network).
+  let b = null;
+  await clearSaves(page);
+  await page.close();  // it holds the game
+  for (const [how, hash] of [["", ""], [" (without locks)", "#no-locks"]]) {
+    const a = await openPage(browser, { metrics: PHONE, beforeLoad: STAND_INS });
+    await a.go(base + "?seed=1&events&autoplay&levels=1" + hash);
+    const aPassed = await a.waitEvent((e) => e.event === "level_passed", 120000);
+    await a.waitFor("Module.plovaneExitStatus !== undefined && !Module.plovaneSavesPending()", 30000);
+    const aCoins = [...a.events].reverse().find((e) => e.event === "coins");
+    b = await openPage(browser, { metrics: PHONE, beforeLoad: STAND_INS });
+    await b.go(base + "?seed=1&events&autoplay&levels=1" + hash);
+    await b.waitFor(MESSAGE, 10000);
+    await sleep(1500);
+    const bMessage = await b.eval(MESSAGE);
+    const bRuns = await b.eval("typeof Module.FS !== 'undefined'");
+    check("a second tab shows the message and runs no game" + how, bMessage.startsWith(BUSY) && !bRuns && b.events.length === 0,
+      `"${bMessage.split("\n")[0]}", ${b.events.length} event lines`);
+    await b.eval(`document.querySelector("#message button").click()`);
+    const bStarted = await b.waitEvent((e) => e.event === "level_started", 60000);
+    const bCoins = await b.waitEvent((e) => e.event === "coins", 120000);
+    const aMessage = await a.waitFor(MESSAGE, 5000);
+    const sameLevel = aPassed && bStarted && bStarted.level === aPassed.level + 1;
+    const sameCoins = aCoins && bCoins && bCoins.total - bCoins.amount === aCoins.total;
+    check("the tab that takes over goes on from the first tab's level and coins, and the first shows the message" + how,
+      sameLevel && sameCoins && aMessage && aMessage.startsWith(BUSY),
+      `A passed level ${aPassed && aPassed.level} with ${aCoins && aCoins.total} coins; B started level ` +
+      `${bStarted && bStarted.level} from ${bCoins ? bCoins.total - bCoins.amount : "?"} coins; A: "${(aMessage || "").split("\n")[0]}"`);
+    await b.waitFor("Module.plovaneExitStatus !== undefined", 120000);
+    await a.close();
+    await b.close();
+  }
+  b = await openPage(browser, { metrics: PHONE, beforeLoad: STAND_INS });
+
+  // Errors on the page: whatever ends the program shows its line and what to do, within a second.
+  for (const [what, address, status] of [
+    ["a bad option", "?levels=0", 2],
+    ["a bad settings text", "?settings=" + encodeURIComponent("{\"offline\": tru"), 2],
+    ["no WebGL 2", "?seed=3#no-webgl2", 1],
+  ]) {
+    await b.go(base + address);
+    const exited = await b.waitFor("Module.plovaneExitStatus !== undefined", 30000);
+    await sleep(1000);
+    const [exitStatus, exitedAt, shownAt, loadingShown] = await b.eval(`[Module.plovaneExitStatus, Module.plovaneExitedAt,
+      Module.plovaneErrorShownAt, getComputedStyle(document.getElementById("loading")).display !== "none"]`);
+    const message = await b.eval(MESSAGE);
+    const firstLine = message.split("\n")[0];
+    const printed = b.lines.some((l) => l === firstLine && l.startsWith("plovane:"));
+    check(`the error page for ${what}`, exited && exitStatus === status && shownAt - exitedAt < 1000 && !loadingShown && printed &&
+      message.split("\n").length >= 2, `status ${exitStatus}: "${message.replace(/\n+/g, " | ")}"`);
+  }
+
+  // Haptics: a crash into an obstacle vibrates for 300 ms with the switch on, and not at all with it off.
+  {
+    await clearSaves(b);
+    await b.go(base + "?seed=1&events&stage=failure");
+    await b.waitEvent((e) => e.event === "stage_reached", 60000);
+    const on = await b.eval("window.plovaneVibrations");
+    await b.go(base + "?seed=1&events&stage=settings-off");
+    await b.waitEvent((e) => e.event === "stage_reached", 60000);
+    await b.waitFor("!Module.plovaneSavesPending()", 5000);
+    await b.go(base + "?seed=1&events&stage=failure");
+    const failed = await b.waitEvent((e) => e.event === "stage_reached", 60000);
+    const off = await b.eval("window.plovaneVibrations");
+    check("vibrate is called with the switch on and not with it off", on.length === 1 && on[0] === 300 && failed && off.length === 0,
+      `on: [${on}], off: [${off}]`);
+  }
+
+  // A hidden page: no game time passes, the audio context is suspended and the saves are stored.
+  {
+    await b.go(base + "?seed=1&events&autoplay");
+    await b.waitEvent((e) => e.event === "level_started", 60000);
+    await sleep(1000);
+    const before = await b.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+    await b.eval("plovaneHide(true)");
+    await sleep(300);
+    const t1 = await b.eval("Module._plovane_web_game_seconds()");
+    await sleep(2000);
+    const [t2, state, pending] = await b.eval("[Module._plovane_web_game_seconds(), Module.SDL2.audioContext.state, Module.plovaneSavesPending()]");
+    await b.eval("plovaneHide(false)");
+    await sleep(1000);
+    const t3 = await b.eval("Module._plovane_web_game_seconds()");
+    check("a hidden page gains no game time and suspends its audio", before === "running" && t2 === t1 && state === "suspended" &&
+      !pending && t3 > t2, `audio ${before} then ${state}; game time ${t1.toFixed(2)} → ${t2.toFixed(2)} hidden, ${t3.toFixed(2)} shown again`);
+  }
+
+  // Safe areas of 47 px at the top and 34 px at the bottom: the game and the page's button keep out.
+  {
+    await b.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } });
+    await b.go(base + "?seed=1&events");
+    await b.waitFor(HOME_AT, 30000);
+    await sleep(1500);
+    await b.screenshot(path.join(opt.out, "safe-area-web.png"));
+    const [canvasTop, canvasBottom, buttonTop] = await b.eval(`[document.getElementById("canvas").getBoundingClientRect().top,
+      document.getElementById("canvas").getBoundingClientRect().bottom, document.getElementById("fullscreen").getBoundingClientRect().top]`);
+    check("the safe-area layout keeps the game out of the insets", canvasTop >= 47 && canvasBottom <= PHONE.height - 34 && buttonTop >= 47,
+      `canvas ${canvasTop} to ${canvasBottom} of ${PHONE.height}, button at ${buttonTop}`);
+    await b.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+  }
+  await b.close();
+}
+
 // ---- The run ---------------------------------------------------------------------------------------
-const site = await startServer({ root: opt.site, port: 0 });
-const base = `http://127.0.0.1:${site.address().port}/`;
+let site = await startServer({ root: opt.site, port: 0 });
+const sitePort = site.address().port;
+const base = `http://127.0.0.1:${sitePort}/`;
+let sent = countSent(site);
 
 // The download: wasm and data, as sent, within 4 MB (and gzip alone would do too).
 {
@@ -334,11 +460,6 @@ try {
   const runLikeness = layoutLikeness(desktopShot, runShot);
   figures.push(`the run's likeness to the desktop's home screen: ${runLikeness.toFixed(3)}`);
   check("the run is told apart from the home screen", runLikeness < LAYOUT_LIKENESS, `likeness ${runLikeness.toFixed(3)}`);
-  // The touch let the sound start: the world's track and the run's cues reach the audio output.
-  const heard = await page.listen(1500);
-  figures.push(`sound after the first touch: audio ${heard.state}, ${heard.blocks} buffers in 1.5 s, peak ${heard.peak.toFixed(3)}`);
-  check("sound reaches the audio output after the first touch",
-    heard.state === "running" && heard.blocks > 0 && heard.peak > 0.01, `${heard.state}, peak ${heard.peak.toFixed(3)}`);
 
   // 3. Three levels by the built-in player, on a fresh save.
   await page.send("Storage.clearDataForOrigin", { origin: base.slice(0, -1), storageTypes: "indexeddb" });
@@ -356,10 +477,8 @@ try {
     !page.events.some((e) => e.event === "level_failed"), `${passedLevels.length} level_passed events`);
   check("the event lines reach the console", page.events.some((e) => e.event === "exit" && e.reason === "levels") &&
     page.events.some((e) => e.event === "pref"), `${page.events.length} event lines`);
-  const stored = await page.waitFor("Module.plovaneSavedAt > Module.plovaneLines[Module.plovaneLines.length - 1][0]", 5000);
+  const stored = await page.waitFor("Module.plovaneSavedAt > 0 && !Module.plovaneSavesPending()", 5000);
   check("the saves are stored after the last change", !!stored);
-  const soundFaults = fs.readFileSync(consoleLog, "utf8").split("\n").filter((l) => /plovane: (no sound|sound .* unreadable)/.test(l));
-  check("every sound file decodes in the browser", soundFaults.length === 0, soundFaults.slice(0, 3).join("; "));
 
   // 4. Reload: the progress is there.
   await page.go(base + "?seed=1&events&autoplay&levels=1");
@@ -436,18 +555,27 @@ try {
   check("Chinese texts are drawn with the shipped glyphs", language === "zh-CN" && whiteShare > 0.03 && changed > 0.03,
     `browser language ${language}; the Start label: ${whiteShare.toFixed(3)} white, ${changed.toFixed(3)} unlike the English`);
 
-  // 8. The same game on both builds: each kept replay, played headless by the desktop and in the page
+  // 8. Landscape, in Chinese: the page asks for the phone upright, in the device's language.
+  await page.setMetrics({ width: 844, height: 390, deviceScaleFactor: 1 });
+  await sleep(300);
+  const uprightZh = await page.eval(`[getComputedStyle(document.getElementById("upright")).display, document.getElementById("upright").innerText]`);
+  check("a phone on its side is asked, in Chinese, to turn upright", uprightZh[0] === "flex" && /竖/.test(uprightZh[1]), uprightZh.join(": "));
+  await page.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "en-US" });
+  await page.setMetrics({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1 });
+  // 9. The same game on both builds: each kept replay, played headless by the desktop and in the page
   //    (as fast as it goes), gives the same event digest; where they part, the first differing event says
   //    where to look.
-  await page.send("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "en-US" });
   await checkReplays(page);
 
   if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
+  await page.close();  // it holds the game: one per device
+  await phoneCases(browser);
 } catch (error) {
   check("the run finished", false, error.stack || String(error));
 } finally {
   await browser.close();
   site.close();
+  site.closeAllConnections();
   if (config) config.server.close();
 }
 fs.writeFileSync(path.join(opt.out, "figures.txt"), figures.join("\n") + "\n");

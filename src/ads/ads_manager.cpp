@@ -126,6 +126,7 @@ void AdsManager::SwitchAdType(const std::string& adType) {
 }
 
 void AdsManager::ShowBanner() {
+    bannerWanted_ = true;
     if (useAdType == ADType::Admob) {
         if (GoogleAdManager* google = adMob.Resolve()) google->ShowBanner();
     } else if (useAdType == ADType::Pangle) {
@@ -134,6 +135,7 @@ void AdsManager::ShowBanner() {
 }
 
 void AdsManager::HideBanner() {
+    bannerWanted_ = false;
     if (useAdType == ADType::Admob) {
         if (GoogleAdManager* google = adMob.Resolve()) google->HideBanner();
     } else if (useAdType == ADType::Pangle) {

@@ -69,8 +69,12 @@ class AdsManager : public Component {
 
     /// First network: shows its banner if held; second: loads a new express banner (shown on load).
     void ShowBanner();
-    /// First network: hides its banner if held; second: destroys it.
+    /// First network: hides its banner if held; second: destroys it. Until the next ShowBanner, a
+    /// banner that loads (the network was chosen while the panel that hid it is open) stays hidden, so
+    /// that it never covers the panel's buttons.
     void HideBanner();
+    /// False between HideBanner and ShowBanner: a panel that the banner must not cover is open.
+    bool bannerWanted() const { return bannerWanted_; }
     /// Stops the music, remembers `type`, and has the adapter show its rewarded ad if one is ready.
     void ShowRewardedAd(RewardAdType type);
     /// Restarts the run count at 0, stops the music, and has the adapter show its interstitial.
@@ -98,6 +102,7 @@ class AdsManager : public Component {
     const RequestData& lastRequestData() const { return requestData; }
 
   private:
+    bool bannerWanted_ = true;
     Routine SendRequest();
     void DefaultAdSetting();
     void ServiceAdSetting();

@@ -51,6 +51,9 @@ void GoogleAdManager::RequestBannerAd() {
     if (bannerView) bannerView->Destroy();
     bannerView = sdk->CreateBanner(Config::adIsRelease ? bannerUnit : kTestBannerUnit,
                                    Sdk::AdSize::SmartBanner(), Sdk::AdPosition::Bottom);
+    // A panel that hid the banner before it existed is still open: it shows once the panel closes.
+    if (const AdsManager* ads = AdsManager::instance.Resolve(); ads && !ads->bannerWanted())
+        bannerView->Hide();
     bannerView->LoadAd(Sdk::AdRequest{});
 }
 

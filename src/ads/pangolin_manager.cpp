@@ -178,6 +178,11 @@ void PangolinManager::ExpressAdListener::OnExpressAdsLoaded(
     PangolinManager* p = pangolin.Resolve();
     if (!p || ads.empty() || type != 1) return;
     p->mExpressBannerAd = ads.front();  // the others are ignored
+    // Loaded while a panel that hid the banner is open: gone, as that hiding would have made it; the
+    // panel's ShowBanner loads a new one.
+    if (const AdsManager* dispatcher = AdsManager::instance.Resolve();
+        dispatcher && !dispatcher->bannerWanted())
+        return p->DisposeBanner();
     p->ShowExpressBannerAd();
 }
 

@@ -56,6 +56,18 @@ TEST(GoogleAdManager, LoadsInterstitialAndRewardedAtOnceAndTheBannerOnceTheSdkIs
     EXPECT_EQ(fx.first->bannerLoadCount(), 2);
 }
 
+TEST(GoogleAdManager, ABannerThatLoadsWhileAPanelHidItWaitsForThePanelToClose) {
+    GoogleFixture fx({}, false);
+    fx.ads = AdsManager::CreateForGame({});
+    fx.ads->HideBanner();  // the skin shop opened before the network was chosen
+    fx.Frames(4);
+    ASSERT_TRUE(fx.ads->isConfigured());
+    ASSERT_NE(fx.ads->adMob.Resolve()->bannerView, nullptr);
+    EXPECT_FALSE(fx.RunUntil([] { return AdOverlay::bannerShown(); }, 2)) << "not over the shop's buttons";
+    fx.ads->ShowBanner();  // the shop closes
+    EXPECT_TRUE(fx.RunUntil([] { return AdOverlay::bannerShown(); }, 2));
+}
+
 TEST(GoogleAdManager, PicksTestOrProductionAdUnitsWhenItCreatesEachHandle) {
     for (bool release : {false, true}) {
         SCOPED_TRACE(release ? "release" : "test units");

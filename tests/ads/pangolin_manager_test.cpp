@@ -100,6 +100,21 @@ TEST(PangolinManager, ShowsTheBannerOnLoadAndBringsItBackOnlyThroughHideAndShow)
     EXPECT_EQ(fx.second->loaderCount(), 1) << "the loader is created once";
 }
 
+TEST(PangolinManager, ABannerThatLoadsWhileAPanelHidItWaitsForThePanelToClose) {
+    PangleFixture fx;
+    AdsManagerDef def;
+    def.configHost = "127.0.0.1";
+    def.configPort = fx.server.port();
+    fx.ads = AdsManager::CreateForGame(def);
+    fx.ads->HideBanner();  // the skin shop opened before the configuration answered
+    ASSERT_TRUE(fx.RunUntilReal([&] { return fx.ads->isConfigured(); }, 20));
+    ASSERT_EQ(fx.ads->useAdType, ADType::Pangle);
+    EXPECT_FALSE(fx.RunUntil([] { return AdOverlay::bannerShown(); }, 3)) << "not over the shop's buttons";
+    EXPECT_EQ(fx.ads->pangolin.Resolve()->heldBanner(), nullptr);
+    fx.ads->ShowBanner();  // the shop closes: a new banner loads and shows itself
+    EXPECT_TRUE(fx.RunUntil([] { return AdOverlay::bannerShown(); }, 3));
+}
+
 TEST(PangolinManager, IgnoresAnExpressLoadWithoutAdsOrNotForTheBanner) {
     PangleFixture fx;
     fx.Start();

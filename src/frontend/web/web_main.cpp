@@ -3,8 +3,11 @@
 // virtual file system. The browser owns the frame loop: one game frame of real time per animation
 // frame, then the drawing, which the browser shows when the callback returns. Event lines go to
 // stdout, which the page sends to the console. The page stores the saves after each change. The game
-// ends as on the desktop (--levels, --seconds): the loop stops and the page hears the exit status.
+// ends as on the desktop (--levels, --seconds): the loop stops and the page hears the exit status,
+// which it shows when it is an error. A hidden page pauses the game (no game time passes, no sound);
+// a tab that hands the game to another one stops it for good. Vibrations go to navigator.vibrate.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "platform/services/vibration.h"
 #include "platform/ui/canvas.h"
 
 // clang-format off
@@ -29,6 +33,7 @@ EM_JS(void, plovane_page_size, (int* width, int* height), {
 });
 EM_JS(void, plovane_prepare_art, (const char* artDir), {
     Module.plovanePrepareArt(UTF8ToString(artDir)).then(() => {
+        if (Module.plovaneStopped) return;  // another tab took over meanwhile
         Module._plovane_web_start();
         Module.plovaneStartedAt = performance.now();
     });
@@ -36,6 +41,7 @@ EM_JS(void, plovane_prepare_art, (const char* artDir), {
 EM_JS(void, plovane_saves_changed, (), { Module.plovaneSavesChanged(); });
 EM_JS(void, plovane_first_frame, (), { Module.plovaneFirstFrame(); });
 EM_JS(void, plovane_exited, (int status), { Module.plovaneExited(status); });
+EM_JS(void, plovane_vibrate, (int milliseconds), { Module.plovaneVibrate(milliseconds); });
 // clang-format on
 
 namespace plovane {
@@ -50,6 +56,8 @@ constexpr double kMaxFrameSeconds = 0.05;
 constexpr double kLeastSteppedSeconds = 0.75 / 60;
 // A replay asked to play headless runs this many game frames an animation frame, drawing the last.
 constexpr int kFastReplayFrames = 20;
+// One vibration: as long as the desktop's rumble.
+constexpr int kVibrationMilliseconds = 300;
 
 // The game, the window and the sound while the page plays.
 struct WebGame {
@@ -61,6 +69,8 @@ struct WebGame {
     bool drawnOnce = false;
     bool stepped = false;  // recording or replaying
     bool fast = false;     // a replay with --headless: as fast as it goes
+    bool paused = false;   // the page is hidden
+    bool stopped = false;  // another tab plays, or the program has ended
 };
 
 WebGame* game = nullptr;
@@ -69,7 +79,20 @@ std::filesystem::path ContentDir(const Options& options) {
     return options.contentDir.empty() ? std::filesystem::path(PLOVANE_CONTENT_DIR) : options.contentDir;
 }
 
+// Every mixing channel and the music hold where they are, or go on.
+void PauseSound(bool pause) {
+    if (!game->audio || game->audio->output() == AudioOutput::Silent) return;
+    if (pause) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void End(int status) {
+    game->stopped = true;
     emscripten_cancel_main_loop();
     // The scenes go before the sound, the sound before the window.
     game->runner.reset();
@@ -141,10 +164,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_start() {
     if (auto status = g.runner->Start()) return plovane_exited(*status);
     g.app->ListenToPointer(!g.runner->replaying());
     g.stepped = g.runner->replaying() || !g.options.recordFile.empty();
+    Vibration::SetBackend([] { plovane_vibrate(kVibrationMilliseconds); });
     std::string why;
     if (g.audio->Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
     g.lastSeconds = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(Frame, 0, false);
+}
+
+// The page is hidden (1) or shown again (0): hidden, no frame runs and the sound stops; shown, the
+// game goes on from where it was, the time away not counted.
+extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_pause(int hidden) {
+    using namespace plovane;
+    if (!game || !game->runner || game->stopped || game->paused == (hidden != 0)) return;
+    game->paused = hidden != 0;
+    if (game->paused) {
+        emscripten_pause_main_loop();
+    } else {
+        game->lastSeconds = emscripten_get_now() / 1000.0;
+        emscripten_resume_main_loop();
+    }
+    PauseSound(game->paused);
+}
+
+// Another tab takes the game over: this one stops for good (the page stores the saves after).
+extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_stop() {
+    using namespace plovane;
+    if (!game || game->stopped) return;
+    game->stopped = true;
+    if (!game->runner) return;  // not started yet: it never will (the page sees to that)
+    emscripten_cancel_main_loop();
+    PauseSound(true);
+}
+
+// The game's clock (unscaled seconds since the start), for the page's tests; -1 before the start.
+extern "C" EMSCRIPTEN_KEEPALIVE double plovane_web_game_seconds() {
+    using namespace plovane;
+    return game && game->runner ? game->runner->engine().time().unscaledTime() : -1.0;
 }
 
 int main(int argc, char** argv) {
