@@ -247,6 +247,7 @@ void RewardManager::OpenBox(Handle<Node> boxNode) {
 
 Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
     co_await WaitSeconds{0.5f};
+    const Vec3 home = icon.Resolve() ? icon.Resolve()->localPosition() : Vec3{};
     MenuManager* hud = MenuManager::UI.Resolve();
     UiRect* counter = hud ? hud->_coin.Resolve() : nullptr;
     if (Node* n = icon.Resolve(); n && counter) {
@@ -263,6 +264,12 @@ Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
         LocalData::HandleCoin(amount, "reward_box");
     co_await WaitSeconds{0.2f};
     if (AudioManager* audio = Audio()) audio->GetCoinSound();
+    // The opened box keeps a coin with its number: once the flown one has shrunk, one grows back.
+    co_await WaitSeconds{0.2f};
+    if (Node* n = icon.Resolve()) {
+        n->SetLocalPosition(home);
+        if (Tween* t = Resolve(TweenScale(n, 1.0f, 0.3f))) t->SetEase(Ease::OutBack);
+    }
 }
 
 Routine RewardManager::GetRewardBtnAnim() {

@@ -117,6 +117,8 @@ void SkinController::FindNodes() {
         _stairAdBtn = view->node().FindComponentOrNull<Button>("BottomBtn/AdBtn");
         _stairToggle = view->node().FindComponentOrNull<Button>("SelectBtn");
     }
+    if (Button* unlock = _roleUnLockBtn.Resolve())
+        if (Image* look = unlock->node().GetComponent<Image>()) _unlockColor = look->color();
     _drawMask = plane->FindOrNull("DrawMask");
     _tipNeedCoin = plane->FindComponentOrNull<Image>("TipNeedCoin");
     if (Scene* scene = root.scene()) {
@@ -203,7 +205,7 @@ void SkinController::InitAnim() {
     }
     _viewListAnim = KeepForLater(TweenLocalY(_viewList.Resolve(), 0, 0.5f), Ease::OutBack);
     _bgShowAnim = KeepForLater(TweenAlpha(plane->FindComponentOrNull<Image>("Bg"), 1, 0.5f), Ease::Linear);
-    _backBtnAnim = KeepForLater(TweenScale(plane->FindOrNull("BackButton"), 1.0f, 0.5f), Ease::Flash);
+    _backBtnAnim = KeepForLater(TweenScale(plane->FindOrNull("BackButton"), 1.0f, 0.5f), Ease::OutFlash);
     _roleModelAnim = KeepForLater(TweenLocalX(plane->FindOrNull("RoleModel"), 0, 0.5f), Ease::Linear);
     _stairModelAnim = KeepForLater(TweenLocalX(plane->FindOrNull("StairModel"), 0, 0.5f), Ease::Linear);
 }

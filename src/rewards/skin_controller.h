@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/tween_handle.h"
 #include "rewards/skin_data.h"
@@ -44,6 +45,9 @@ class SkinController : public Component {
 
     void OnCreate() override;
     void OnStart() override;
+    /// While the shop is open: the unlock buttons look unavailable below the price (a press still
+    /// shows the coin tip).
+    void OnFrame() override;
     void OnDestroy() override;
 
     void OpenButton();
@@ -108,6 +112,7 @@ class SkinController : public Component {
     Handle<UiRect> _roleView, _stairView;
     Handle<ScrollView> _curRect;
     Handle<Button> _roleUnLockBtn, _stairUnLockBtn;
+    Color _unlockColor{1, 1, 1, 1};  // the unlock buttons' colour in the scene: a draw is affordable
     Handle<Button> _roleAdBtn, _stairAdBtn;
     Handle<Button> _roleToggle, _stairToggle;
     Handle<Node> _drawMask;

@@ -8,6 +8,7 @@
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
 #include "platform/services/event_log.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
@@ -28,6 +29,7 @@ constexpr int kBlinks = 3;
 constexpr float kBlinkSeconds = 0.1f;
 constexpr int kGiftFlyingCoins = 5;
 constexpr float kTipSeconds = 2;
+constexpr Color kUnaffordableColor{0.40f, 0.44f, 0.42f, 1};  // grey: white on it still reads at 4.5 : 1
 
 AudioManager* Audio() {
     return AudioManager::instance.Resolve();
@@ -40,6 +42,14 @@ Node* HighlightOrNull(ScrollView* list, int page, int slot) {
     return s ? s->FindOrNull("Anim") : nullptr;
 }
 }  // namespace
+
+void SkinController::OnFrame() {
+    Node* plane = _plane.Resolve();
+    if (!plane || !plane->activeSelf()) return;
+    const Color look = LocalData::coin >= kUnlockPrice ? _unlockColor : kUnaffordableColor;
+    for (Button* unlock : {_roleUnLockBtn.Resolve(), _stairUnLockBtn.Resolve()})
+        if (Image* image = unlock ? unlock->node().GetComponent<Image>() : nullptr) image->SetColor(look);
+}
 
 Routine SkinController::UnlockSkin() {
     if (AudioManager* audio = Audio()) audio->GetCheckSound();

@@ -179,6 +179,7 @@ Routine MenuManager::HandleCoinAnim() {
 }
 
 void MenuManager::GameVictory(bool isBoxReward) {
+    DropSettingForResult();
     AdLoad();
     if (GameManager* game = GameManager::instance.Resolve()) game->gamePlay = false;
     if ((LocalData::curLevel - 1) % 10 == 0) {
@@ -248,6 +249,7 @@ void MenuManager::VictoryRewardBtn() {
 }
 
 Routine MenuManager::GameOver() {
+    DropSettingForResult();
     AdLoad();
     if (Node* process = _process.Resolve()) process->SetActive(false);
     if (Node* fail = _fail.Resolve()) fail->SetActive(true);

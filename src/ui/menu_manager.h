@@ -68,6 +68,9 @@ class MenuManager : public Component {
     void OpenSetting(bool isHome);
     void CloseSetting();
     void InvokeCloseSetting();
+    /// A victory or failure panel opens: an open settings panel goes at once (no click), so the
+    /// result is seen in front; its tweens run back to the start for the next opening.
+    void DropSettingForResult();
     void HandleButton(const std::string& current);
 
     Handle<Text> _coinText;

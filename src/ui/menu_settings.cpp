@@ -84,6 +84,14 @@ void MenuManager::CloseSetting() {
     Invoke("InvokeCloseSetting", kPanelSeconds);
 }
 
+void MenuManager::DropSettingForResult() {
+    Node* setting = _setting.Resolve();
+    if (!setting || !setting->activeSelf()) return;
+    PlayBackwards(_settingPlaneAnim);
+    PlayBackwards(_settingMaskAnim);
+    setting->SetActive(false);
+}
+
 void MenuManager::InvokeCloseSetting() {
     if (Node* setting = _setting.Resolve()) setting->SetActive(false);
 }

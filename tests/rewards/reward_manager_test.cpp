@@ -149,6 +149,9 @@ TEST(RewardManager, ABoxPaysThroughTheCounterAfterPointSixSecondsWithTheCueAtPoi
     EXPECT_EQ(coin->playCount(), cues + 1);
     h.Seconds(1);
     EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 50 + amount);
+    Node* icon = box->FindOrNull("Coin/Icon");
+    EXPECT_NEAR(icon->localScale().x, 1, 1e-3f) << "the opened box keeps a coin beside its number";
+    EXPECT_NEAR(icon->localPosition().x, 0, 1e-3f) << "back in its box";
 }
 
 TEST(RewardManager, ASecondPressOnAnOpenedBoxSpendsNoKeyAndPaysNothing) {

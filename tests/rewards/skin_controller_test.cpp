@@ -54,6 +54,20 @@ TEST(SkinController, TheSelectedRoleSkinIsShownAtSceneStart) {
     EXPECT_TRUE(h.Slot(SkinType::Role, 1, 3)->FindComponentOrNull<Toggle>("UnLock")->isOn());
 }
 
+TEST(SkinController, TheUnlockButtonLooksUnavailableBelowThePriceAndComesBackAtIt) {
+    RewardsScene h(4999);
+    h.Load();
+    h.shop().OpenButton();
+    h.Frames(1);
+    Button* unlock = h.ViewButton(SkinType::Role, "BottomBtn/UnlockBtn");
+    const Color green{0.2f, 0.8f, 0.4f, 1};  // the scene's colour
+    EXPECT_FALSE(unlock->node().GetComponent<Image>()->color() == green) << "greyed with 4999 coins";
+    EXPECT_TRUE(unlock->interactable()) << "still pressed, to show the tip";
+    LocalData::HandleCoin(1);
+    h.Frames(1);
+    EXPECT_TRUE(unlock->node().GetComponent<Image>()->color() == green) << "5000 coins buy a draw";
+}
+
 TEST(SkinController, TooFewCoinsShowTheTipAndPayNothing) {
     RewardsScene h(4999);
     h.Load();

@@ -77,7 +77,9 @@ struct RewardsScene : HudScene {
         Ui(view, "TapTip", type == SkinType::Stair);
         Ui(view, "Info");
         With<Button>(Ui(view, "SelectBtn", type == SkinType::Stair));
-        With<Button>(Ui(view, "BottomBtn/UnlockBtn"));
+        Node* unlock = Ui(view, "BottomBtn/UnlockBtn");
+        With<Image>(unlock)->SetColor({0.2f, 0.8f, 0.4f, 1});
+        With<Button>(unlock);
         With<Button>(Ui(view, "BottomBtn/AdBtn"));
         return scroll;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/random.h"
+#include "platform/scene/time.h"
 #include "platform/services/preference_store.h"
 #include "support/hud_scene.h"
 
@@ -249,6 +250,25 @@ TEST(SettingsPanel, ClosingHidesThePanelHalfASecondLaterEvenIfReopened) {
     h.Find("GameProcess/SettingBtn")->GetComponent<Button>()->Click();
     h.Seconds(0.35f);
     EXPECT_FALSE(panel->activeSelf()) << "the pending close still hides it";
+}
+
+TEST(SettingsPanel, AFailureOrAVictoryWhileItIsOpenClosesItAndShowsTheirPanel) {
+    for (const char* result : {"GameOver", "GameVictory"}) {
+        SCOPED_TRACE(result);
+        HudScene h;
+        h.Load();
+        h.Find("GamePlay/SettingBtn")->GetComponent<Button>()->Click();
+        h.Seconds(0.6f);
+        ASSERT_TRUE(h.Find("Settings")->activeSelf());
+        if (std::string(result) == "GameOver")
+            h.menu().StartRoutine(h.menu().GameOver());
+        else
+            h.menu().GameVictory(false);
+        h.Frames(1);
+        EXPECT_FALSE(h.Find("Settings")->activeSelf()) << "nothing stands in front of the result";
+        EXPECT_TRUE(h.Find(result)->activeSelf());
+        EXPECT_NE(Time::Get().timeScale(), 0.0f) << "the run was never paused";
+    }
 }
 
 }  // namespace
