@@ -119,7 +119,9 @@ void Frame() {
     const double now = emscripten_get_now() / 1000.0;
     if (game->stepped && !game->fast && now - game->lastSeconds < kLeastSteppedSeconds) return;
     app.PumpEvents(runner.engine().input());  // a page is never closed from inside
-    Vec2 size = app.drawableSize();
+    const Rect column = app.column();  // the page's canvas is a column already: all of it
+    Vec2 size = column.size();
+    app.renderer().SetColumn({column.x, column.y});
 
     const float seconds = float(std::min(now - game->lastSeconds, kMaxFrameSeconds));
     game->lastSeconds = now;

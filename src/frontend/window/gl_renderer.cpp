@@ -270,7 +270,9 @@ std::string GlRenderer::description() const {
 void GlRenderer::DrawFrame(const PlvFrame& frame) {
     screen_ = {frame.screen[0], frame.screen[1]};
     stats_ = {};
-    glViewport(0, 0, GLsizei(screen_.x), GLsizei(screen_.y));
+    // The clear covers the whole drawable: black bars around the column.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(GLint(origin_.x), GLint(origin_.y), GLsizei(screen_.x), GLsizei(screen_.y));
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -343,7 +345,7 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     if (w <= 0 || h <= 0) return false;
     rgba.resize(size_t(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(GLint(origin_.x), GLint(origin_.y), w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return glGetError() == GL_NO_ERROR;
 }
 

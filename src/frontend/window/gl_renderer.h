@@ -33,6 +33,9 @@ class GlRenderer {
     std::string description() const;
 
     /// Draws `frame` into a target of its screen size.
+    /// Where the game's screen lies in the drawable: its lower-left corner, pixels; the rest of the
+    /// drawable is cleared black. Without a call the screen starts at the drawable's corner.
+    void SetColumn(Vec2 origin) { origin_ = origin; }
     void DrawFrame(const PlvFrame& frame);
     /// The last drawn frame as RGBA bytes, rows bottom first (as the screen's y axis); false when
     /// nothing has been drawn.
@@ -113,6 +116,7 @@ class GlRenderer {
     // Per frame.
     DrawStats stats_;
     Vec2 screen_;
+    Vec2 origin_{};  // lower-left corner of the screen in the drawable, pixels
     std::vector<ParticleVertex> particleVertices_;
     std::vector<UiVertex> uiVertices_;
     unsigned uiTexture_ = 0;  // texture of the pending UI vertices

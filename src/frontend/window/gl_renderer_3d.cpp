@@ -229,13 +229,15 @@ void GlRenderer::_drawShadows(const PlvCamera& camera, const PlvShadow* shadows,
 
 void GlRenderer::_drawModelView(const PlvFrame& frame, const PlvCamera& camera) {
     _flushUi();
-    glViewport(camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]);
+    glViewport(camera.viewport[0] + GLint(origin_.x), camera.viewport[1] + GLint(origin_.y), camera.viewport[2],
+               camera.viewport[3]);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(camera.scissor[0], camera.scissor[1], camera.scissor[2], camera.scissor[3]);
+    glScissor(camera.scissor[0] + GLint(origin_.x), camera.scissor[1] + GLint(origin_.y), camera.scissor[2],
+              camera.scissor[3]);
     glDepthMask(GL_TRUE);
     if (camera.clearDepth) glClear(GL_DEPTH_BUFFER_BIT);
     _drawCamera(frame, camera);
-    glViewport(0, 0, GLsizei(screen_.x), GLsizei(screen_.y));
+    glViewport(GLint(origin_.x), GLint(origin_.y), GLsizei(screen_.x), GLsizei(screen_.y));
     _applyUiClip();
     _restoreUiState();
 }

@@ -74,7 +74,7 @@ void GlRenderer::_applyUiClip() {
         return;
     }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box[0], box[1], box[2], box[3]);
+    glScissor(box[0] + GLint(origin_.x), box[1] + GLint(origin_.y), box[2], box[3]);
 }
 
 void GlRenderer::_drawUi(const PlvFrame& frame) {

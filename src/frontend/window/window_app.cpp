@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -160,12 +161,23 @@ Vec2 WindowApp::drawableSize() const {
     return {float(w), float(h)};
 }
 
+Rect WindowApp::ColumnOf(Vec2 drawable) {
+    // As the page does it: a screen narrower than 9 : 16 (a phone held upright) is all column.
+    const float w = std::min(drawable.x, std::round(drawable.y * 9 / 16));
+    return {std::floor((drawable.x - w) / 2), 0, w, drawable.y};
+}
+
+Rect WindowApp::column() const {
+    return ColumnOf(drawableSize());
+}
+
 Vec2 WindowApp::_toDrawable(float windowX, float windowY) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     Vec2 d = drawableSize();
     float sx = ww > 0 ? d.x / float(ww) : 1, sy = wh > 0 ? d.y / float(wh) : 1;
-    return {windowX * sx, d.y - windowY * sy};
+    Rect c = ColumnOf(d);
+    return {windowX * sx - c.x, d.y - windowY * sy - c.y};
 }
 
 void WindowApp::_setHeld(Input& input, bool& source, bool on) {
@@ -177,7 +189,7 @@ void WindowApp::_setHeld(Input& input, bool& source, bool on) {
     if (AdOverlay::isShowing()) {
         // A click: pressed and released on the close button.
         bool inside = AdOverlay::closeButtonShown() &&
-                      FrameDescriber::AdCloseButtonRect(drawableSize()).Contains(pointer_);
+                      FrameDescriber::AdCloseButtonRect(column().size()).Contains(pointer_);
         if (is) {
             closePressed_ = inside;
         } else {
@@ -191,7 +203,7 @@ void WindowApp::_setHeld(Input& input, bool& source, bool on) {
         // The banner strip is the ad network's view over the game: a press on it reaches nothing
         // below, and its release is not heard either. The space bar holds wherever the pointer is.
         if (&source != &spaceHeld_ && AdOverlay::bannerShown() &&
-            FrameDescriber::AdBannerRect(drawableSize()).Contains(pointer_))
+            FrameDescriber::AdBannerRect(column().size()).Contains(pointer_))
             return;
         input.InjectPress(pointer_);
         gameHeld_ = true;
@@ -203,7 +215,12 @@ void WindowApp::_setHeld(Input& input, bool& source, bool on) {
 
 bool WindowApp::PumpEvents(Input& input) {
     bool open = true;
-    Vec2 size = drawableSize();
+    const Vec2 drawable = drawableSize();
+    const Rect col = ColumnOf(drawable);
+    // A touch in the column's pixels (outside it: beyond its edges, hitting nothing).
+    auto touchAt = [&](float x, float y) {
+        return Vec2{x * drawable.x - col.x, drawable.y - y * drawable.y - col.y};
+    };
     if (AdOverlay::isShowing() && gameHeld_) {
         // The ad came up under a held finger: lift it off the screen, which clicks nothing.
         input.InjectRelease(kOffScreen);
@@ -233,13 +250,13 @@ bool WindowApp::PumpEvents(Input& input) {
             case SDL_FINGERDOWN:
                 if (fingerHeld_) break;  // a second finger does nothing
                 finger_ = int64_t(e.tfinger.fingerId);
-                pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
+                pointer_ = touchAt(e.tfinger.x, e.tfinger.y);
                 _setHeld(input, fingerHeld_, true);
                 break;
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 if (!fingerHeld_ || int64_t(e.tfinger.fingerId) != finger_) break;
-                pointer_ = {e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
+                pointer_ = touchAt(e.tfinger.x, e.tfinger.y);
                 if (e.type == SDL_FINGERUP)
                     _setHeld(input, fingerHeld_, false);
                 else if (!AdOverlay::isShowing())
@@ -266,7 +283,7 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
     using Clock = std::chrono::steady_clock;
     const bool screenshot = !options.screenshotFile.empty();
     const double shotAt = options.screenshotAtSeconds.value_or(0);
-    pointer_ = drawableSize() * 0.5f;
+    pointer_ = column().size() * 0.5f;
     ListenToPointer(!runner.replaying());
 
     bool sleepPacing = !vsync_;
@@ -276,8 +293,10 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
     auto next = last;
     for (;;) {
         if (!PumpEvents(runner.engine().input())) runner.RequestExit("window closed");
-        Vec2 size = drawableSize();
+        const Rect col = column();
+        Vec2 size = col.size();
         Canvas::SetScreenSize(size);
+        renderer_->SetColumn({col.x, col.y});
 
         auto now = Clock::now();
         float seconds =
@@ -352,7 +371,7 @@ int RunWindowApp(const Options& options) {
     if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY") && !HasEnv("SDL_VIDEODRIVER")) {
         if (!screenshot) {
             std::fprintf(stderr, "%s\n", kNoDisplay);
-            return ExitStatus::kDone;
+            return ExitStatus::kWindowFailed;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a screenshot needs no screen
     }
@@ -366,7 +385,7 @@ int RunWindowApp(const Options& options) {
         case WindowOpenResult::NoVideo:
             if (!screenshot) {
                 std::fprintf(stderr, "%s\n", kNoDisplay);
-                return ExitStatus::kDone;
+                return ExitStatus::kWindowFailed;
             }
             [[fallthrough]];
         case WindowOpenResult::Failed:

@@ -53,6 +53,11 @@ class WindowApp {
     WindowOpenResult Open(const WindowDef& def, std::string* error);
     /// Size of the GL drawable, pixels (larger than the window on high-DPI screens).
     Vec2 drawableSize() const;
+    /// The game's portrait column in the drawable, the screen the game sees: on a drawable wider than
+    /// 9 : 16, its full height at 9 : 16, centred, with black bars beside it; else the whole drawable.
+    Rect column() const;
+    /// The column of a drawable of `drawable` pixels.
+    static Rect ColumnOf(Vec2 drawable);
     GlRenderer& renderer() { return *renderer_; }
     /// Feeds pending SDL events to the advertisement on screen, else to `input`; false once the
     /// window has been asked to close.
@@ -77,7 +82,7 @@ class WindowApp {
     // The one finger: held while any of these holds.
     bool mouseHeld_ = false, fingerHeld_ = false, spaceHeld_ = false;
     int64_t finger_ = -1;        // the touch that acts as the finger
-    Vec2 pointer_{};             // last pointer position, drawable pixels, origin bottom-left
+    Vec2 pointer_{};             // last pointer position, column pixels, origin bottom-left
     bool gameHeld_ = false;      // the game has heard a press and no release yet
     bool closePressed_ = false;  // the ad's close button is being pressed
     bool listening_ = true;      // presses reach the game (not while a replay plays)

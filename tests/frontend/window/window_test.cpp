@@ -118,6 +118,20 @@ TEST_F(WindowRendering, FillsFromTheLeftFadesWithCanvasGroupsAndGreysButtonsThat
     ExpectNear(At(270, 835), Expected(SkyAt(835)), 3, "inactive node");
 }
 
+TEST(WindowColumn, AWiderWindowKeepsACentredNineBySixteenColumnAndATallerOneIsAllColumn) {
+    struct Case {
+        Vec2 drawable;
+        Rect column;
+    } cases[] = {
+        {{540, 960}, {0, 0, 540, 960}},     // the default window
+        {{1000, 600}, {331, 0, 338, 600}},  // bars at the sides
+        {{1920, 1080}, {656, 0, 608, 1080}},
+        {{540, 1400}, {0, 0, 540, 1400}},  // a phone held upright: the whole screen, as the page does
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowApp::ColumnOf(c.drawable), c.column) << c.drawable.x << " x " << c.drawable.y;
+}
+
 TEST_F(WindowRendering, DrawsSvgSpritesTintedAndUnknownSpritesAsPlainBoxes) {
     Node* canvas = AddCanvas();
     AddImage(canvas, {0, 0}, {1, 0.25f}, kRed, "test/rounded");
@@ -438,11 +452,11 @@ TEST(Screenshot, WritesTheFrameTopRowFirstAndOpaque) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(WindowProgram, SaysInOneLineThatThereIsNoDisplayAndEndsWell) {
+TEST(WindowProgram, SaysInOneLineThatThereIsNoDisplayAndEndsWithStatusOne) {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
         driver("SDL_VIDEODRIVER", nullptr);
     auto run = test::RunProgram({"--seconds", "1"});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1) << "the window could not be opened";
     EXPECT_EQ(run.err, "plovane: no display; try plovane --headless --autoplay\n");
     EXPECT_EQ(run.out, "");
 }
