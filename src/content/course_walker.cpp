@@ -286,12 +286,7 @@ void CourseWalker::_item(Node& floor, const CourseSegment& item, Vec3 at) {
             pickup->SetLocalPosition(at);
             // Taller than it looks: a runner dropping onto the floor still catches it.
             AddTrigger(*pickup, {0, 1, 0}, {1, 2, 0.6f});
-            Node* look = SpinningLook(*pickup, 2);
-            for (int k = 0; k < 2; ++k) {
-                Node* piece = look->CreateChild("Piece" + std::to_string(k));
-                piece->SetLocalPosition({0, 0.3f + 0.16f * float(k), 0.06f * float(k)});
-                AddBox(*piece, {}, {0.8f, 0.1f, 0.36f}, look_.pickup);
-            }
+            _pickupLooks(*SpinningLook(*pickup, 2));
             return;
         }
         case Kind::Coins: {
@@ -451,6 +446,38 @@ void CourseWalker::_rewardBox(Node& stage, float top) {
     sparkle.size = 0.1f;
     sparkle.color = look_.ribbon;
     effect->AddComponent<ParticleEffect>(sparkle);
+}
+
+/// A stair pickup's two pieces on its spinning `look`: in the course's own colour without stair skins,
+/// else one child per skin ("Skin0", …), skin 0 shown until the level controller shows the chosen one.
+void CourseWalker::_pickupLooks(Node& holder) {
+    auto addPieces = [](Node& into, const Node* skinPiece, Color color) {
+        for (int k = 0; k < 2; ++k) {
+            Node* piece = into.CreateChild("Piece" + std::to_string(k));
+            piece->SetLocalPosition({0, 0.3f + 0.16f * float(k), 0.06f * float(k)});
+            if (!skinPiece) {
+                AddBox(*piece, {}, {0.8f, 0.1f, 0.36f}, color);
+                continue;
+            }
+            piece->SetLocalScale({0.8f, 0.1f, 0.36f});
+            CopyLook(*skinPiece, *piece);
+        }
+    };
+    if (!stairSkins_ || stairSkins_->count() == 0) {
+        addPieces(holder, nullptr, look_.pickup);
+        return;
+    }
+    for (size_t skin = 0; skin < stairSkins_->count(); ++skin) {
+        Node* skinLook = holder.CreateChild("Skin" + std::to_string(skin));
+        if (skin == 0) {
+            addPieces(*skinLook, stairSkins_->PieceOrNull(skin), look_.pickup);
+            continue;
+        }
+        skinLook->SetActive(false);
+        skinLook->DeferBuild([addPieces, source = stairSkins_, skin, color = look_.pickup](Node& n) {
+            addPieces(n, source->PieceOrNull(skin), color);
+        });
+    }
 }
 
 /// Decorative stairs on both edges of the longer floors, one child per stair skin.

@@ -45,6 +45,7 @@ class CourseWalker {
     void _slider(const CourseSegment& s, int index);
     void _placeItems(Node& floor, float length);
     void _item(Node& floor, const CourseSegment& item, Vec3 at);
+    void _pickupLooks(Node& holder);
     void _corner(const CourseSegment& s, int index);
     void _finish(int index);
     void _victoryRun(const CourseSegment& s, int index);

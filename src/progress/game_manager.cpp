@@ -87,10 +87,22 @@ void GameManager::InstantiateMap() {
 
 void GameManager::GetSceneStair() {
     Node* map = _sceneMap.Resolve();
-    Node* stairs = map ? map->FindOrNull("SceneStair") : nullptr;
-    if (!stairs) return;
-    for (auto& group : stairs->children())
-        for (auto& stair : group->children()) _sceneStair.push_back(Handle<Node>(stair.get()));
+    if (!map) return;
+    if (Node* stairs = map->FindOrNull("SceneStair"))
+        for (auto& group : stairs->children())
+            for (auto& stair : group->children()) _sceneStair.push_back(Handle<Node>(stair.get()));
+    // The course's stair pickups wear the skin too: each one's spinning picture ("Look") holds one
+    // look per skin ("Skin0", …).
+    auto addPickups = [this](auto& self, Node& node) -> void {
+        for (auto& child : node.children()) {
+            Node* look = child->CompareTag("Stair") ? child->FindOrNull("Look") : nullptr;
+            if (look && look->FindOrNull("Skin0"))
+                _sceneStair.push_back(Handle<Node>(look));
+            else
+                self(self, *child);
+        }
+    };
+    addPickups(addPickups, *map);
     SetSceneStair();
 }
 

@@ -51,7 +51,7 @@ class GameManager : public Component {
     void CreateMapData(bool isVictory);
     /// Loads the scene "Map<LocalData.curMap>" in place of this one.
     void JumpScene();
-    /// Shows LocalData.curStairSkin on every decorative stair of the scenery.
+    /// Shows LocalData.curStairSkin on every decorative stair of the scenery and every stair pickup.
     void SetSceneStair();
     /// Fills the level numbers and the level strip.
     void InitLevel();

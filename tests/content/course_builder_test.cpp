@@ -305,6 +305,7 @@ TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkinBuiltFromItsPiece) 
     std::vector<const Node*> skins;
     for (Color c : colors) skins.push_back((pieces.emplace_back(SkinPiece(c))).get());
     nlohmann::json segments = {{{"floor", 10}},
+                               {{"stairs", 1}},
                                {{"floor", 12}},
                                {{"finish", nlohmann::json::object()}},
                                {{"victoryRun", {{"platforms", 3}, {"box", false}}}}};
@@ -342,8 +343,25 @@ TEST(CourseBuilder, DecorativeStairsCarryOneChildPerStairSkinBuiltFromItsPiece) 
         }
     }
 
+    Node* found = b.map()->FindInSubtreeOrNull("Stair0");  // on its floor, laid before the scenery
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->tag(), "Stair");
+    Node& pickup = *found->FindOrNull("Look");  // its spinning picture
+    ASSERT_EQ(pickup.childCount(), 3) << "the pickup too: one look per skin";
+    for (int skin = 0; skin < 3; ++skin) {
+        Node* look = pickup.GetChildOrNull(skin);
+        EXPECT_EQ(look->name(), "Skin" + std::to_string(skin));
+        EXPECT_EQ(look->activeSelf(), skin == 0);
+        look->SetActive(true);
+        ASSERT_EQ(look->childCount(), 2) << "two pieces";
+        EXPECT_TRUE(colors[skin] == look->GetChildOrNull(0)->GetComponent<MeshRenderer>()->color());
+    }
+
     b.roots = CourseBuilder::Build(read);
     EXPECT_EQ(b.map()->FindOrNull("SceneStair"), nullptr) << "no skins, no decorative stairs";
+    found = b.map()->FindInSubtreeOrNull("Stair0");
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found->FindOrNull("Look/Piece0"), nullptr) << "no skins: the pickup's own pieces";
 }
 
 struct BadCourse {

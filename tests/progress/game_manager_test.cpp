@@ -36,6 +36,11 @@ struct MapScene {
                 stair->CreateChild("Skin1")->SetActive(false);
             }
         }
+        Node* pickup = map->CreateChild("Floor3")->CreateChild("Stair0");
+        pickup->SetTag("Stair");
+        Node* look = pickup->CreateChild("Look");
+        look->CreateChild("Skin0");
+        look->CreateChild("Skin1")->SetActive(false);
         Node* canvas = scene->CreateRoot("Canvas");
         Node* home = canvas->CreateChild("GamePlay");
         home->CreateChild("StartBtn")->AddComponent<Button>();
@@ -113,14 +118,16 @@ TEST(GameManager, UsesTheSecondSkyFromMapSixtySix) {
     EXPECT_EQ(MapScene(66, 1).engine.scenes().activeScene()->sky().name, "night");
 }
 
-TEST(GameManager, ShowsTheStoredStairSkinOnTheScenery) {
+TEST(GameManager, ShowsTheStoredStairSkinOnTheSceneryAndThePickups) {
     LocalData::curStairSkin = 1;
     MapScene m(1, 1);  // resets LocalData, so set the skin again and re-skin
     LocalData::curStairSkin = 1;
     m.manager->SetSceneStair();
-    Node* stair = m.engine.scenes().activeScene()->FindOrNull("Stair");
-    EXPECT_FALSE(stair->GetChildOrNull(0)->activeSelf());
-    EXPECT_TRUE(stair->GetChildOrNull(1)->activeSelf());
+    for (const char* name : {"Stair", "Look"}) {
+        Node* stair = m.engine.scenes().activeScene()->FindOrNull(name);
+        EXPECT_FALSE(stair->GetChildOrNull(0)->activeSelf()) << name;
+        EXPECT_TRUE(stair->GetChildOrNull(1)->activeSelf()) << name;
+    }
 }
 
 TEST(GameManager, StartButtonStartsTheLevelAndCountsIt) {
