@@ -92,7 +92,7 @@ const char* ApplyValue(Options& options, const std::string& name, const std::str
     } else if (name == "--stage") {  // the front end's block: screenshots of screens the autopilot skips
         if (!StagePilot::IsStage(value))
             return "expects settings, settings-off, failure, rewarded-ad, shop, shop-stair, shop-draw, "
-                   "tip-1, tip-2, tip-3 or orbit";
+                   "tip-1, tip-2, tip-3, tip-4 or orbit";
         options.stage = value;
     }
     return nullptr;

@@ -23,7 +23,7 @@ constexpr double kPanelSettleSeconds = 1.2;  // the failure panel's buttons appe
 bool StagePilot::IsStage(const std::string& name) {
     return name == "settings" || name == "settings-off" || name == "failure" || name == "rewarded-ad" ||
            name == "shop" || name == "shop-stair" || name == "shop-draw" || name == "tip-1" ||
-           name == "tip-2" || name == "tip-3" || name == "orbit";
+           name == "tip-2" || name == "tip-3" || name == "tip-4" || name == "orbit";
 }
 
 void StagePilot::_reached() {

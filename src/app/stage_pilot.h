@@ -10,7 +10,7 @@
 //   "shop-stair"   as "shop", then brings the stair list to the front
 //   "shop-draw"    as "shop", then watches the shop's coin advertisements until 5000 coins are saved
 //                  and taps the unlock button: a draw runs
-//   "tip-1" … "tip-3"  plays as the autopilot does until the first, second or third tip panel of the
+//   "tip-1" … "tip-4"  plays as the autopilot does until the first, second, third or fourth tip panel of the
 //                  run opens, then stops with the panel up
 //   "orbit"        plays as the autopilot does until the runner lands on the victory run, then stops:
 //                  the victory orbit swings on under the victory panel

@@ -13,7 +13,7 @@ using Kind = CourseSegment::Kind;
 constexpr Kind kKinds[] = {Kind::Floor,  Kind::Wall,   Kind::Gap,     Kind::Stairs,    Kind::Coins,
                            Kind::Gift,   Kind::Tip,    Kind::JumpPad, Kind::Obstacle,  Kind::Spinner,
                            Kind::Slider, Kind::Corner, Kind::Finish,  Kind::VictoryRun};
-constexpr const char* kTipNames[] = {"TipStair", "TipJump", "TipJump2"};
+constexpr const char* kTipNames[] = {"TipStair", "TipObstacle", "TipJump", "TipJump2"};
 constexpr float kMinWallHeight = 0.5f;  // a wall on a wall rises at least this much (the checker's rule)
 
 std::string Shown(const nlohmann::json& value) {
@@ -89,7 +89,7 @@ void ReadSegmentValue(ContentReader& seg, const std::string& key, Kind kind, con
             s.count = seg.Int("coins", 1, 1, 60);
             break;
         case Kind::Tip: {
-            int tip = seg.Choice("tip", -1, {kTipNames[0], kTipNames[1], kTipNames[2]});
+            int tip = seg.Choice("tip", -1, {kTipNames[0], kTipNames[1], kTipNames[2], kTipNames[3]});
             s.tip = tip >= 0 ? kTipNames[tip] : kTipNames[0];
             break;
         }

@@ -98,6 +98,8 @@ void PlayerManager::OnTriggerEnter(Node& other) {
         StartRoutine(PlayerRotate(other.CompareTag("RotateLeft") ? -1 : 1, Handle<Node>(&other)));
     } else if (other.CompareTag("TipStair")) {
         ShowTip("TipStair", false);
+    } else if (other.CompareTag("TipObstacle")) {
+        ShowTip("TipObstacle", false);
     } else if (other.CompareTag("TipJump")) {
         ShowTip("TipJump", true);
     } else if (other.CompareTag("TipJump2")) {
@@ -185,7 +187,7 @@ Routine PlayerManager::AddStairAnim() {
     if (!popup) co_return;
     auto* rect = popup->GetComponent<UiRect>();
     if (rect) rect->SetAnchoredPosition(stored);
-    if (auto* text = popup->GetComponent<Text>()) text->SetText("+ " + std::to_string(_giftBuff));
+    if (auto* text = popup->GetComponentInChildren<Text>()) text->SetText("+ " + std::to_string(_giftBuff));
     Handle<Node> popupHandle(popup);
     for (int i = 0; i < 30; ++i) {
         co_await WaitSeconds{0.01f};

@@ -63,7 +63,7 @@ void PlayerManager::OnStart() {
         _tip = canvas->FindOrNull("Tip");
     }
     if (Node* tip = _tip.Resolve()) {
-        for (const char* name : {"TipStair", "TipJump", "TipJump2"}) {
+        for (const char* name : {"TipStair", "TipObstacle", "TipJump", "TipJump2"}) {
             Node* panel = tip->FindOrNull(name);
             Button* button = panel ? panel->GetComponentInChildren<Button>() : nullptr;
             if (button) button->AddClickListener([this, target = std::string(name)] { CloseTip(target); });

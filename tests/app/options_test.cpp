@@ -106,7 +106,7 @@ TEST(Options, RefusesABadCommandLineWithOneLineAndStatusTwo) {
          "plovane: --screenshot needs the window; leave out --headless and --realtime"},
         {{"--stage", "casino"},
          "plovane: option '--stage' expects settings, settings-off, failure, rewarded-ad, shop, shop-stair, "
-         "shop-draw, tip-1, tip-2, tip-3 or orbit, not 'casino'"},
+         "shop-draw, tip-1, tip-2, tip-3, tip-4 or orbit, not 'casino'"},
         {{"--stage", "failure", "--autoplay"}, "plovane: --stage plays by itself; leave out --autoplay"},
     };
     for (const Case& c : cases) {

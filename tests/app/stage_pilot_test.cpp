@@ -18,13 +18,14 @@ TEST(StagePilot, ReachesItsScreenAndPlaysNoFurther) {
         int failures;                     // level_failed events
         int seconds = 30;                 // of the run, at least 5 of them after the screen is reached
     };
-    for (const Case& c : {Case{"settings", "panel", "name", "Settings", 0, 0, 0},
-                          Case{"failure", "panel", "name", "GameOver", 1, 0, 1},
-                          Case{"rewarded-ad", "ad_shown", "format", "rewarded", 1, 1, 1},
-                          // Past two tips and their hazards, then held at the third: not failed, not passed.
-                          Case{"tip-3", "stage_reached", "stage", "tip-3", 1, 0, 0},
-                          // Landed on the victory run, then left under the victory panel: no next level.
-                          Case{"orbit", "panel", "name", "GameVictory", 1, 1, 0, 36}}) {
+    for (const Case& c :
+         {Case{"settings", "panel", "name", "Settings", 0, 0, 0},
+          Case{"failure", "panel", "name", "GameOver", 1, 0, 1},
+          Case{"rewarded-ad", "ad_shown", "format", "rewarded", 1, 1, 1},
+          // Past three tips and their hazards, then held at the fourth: not failed, not passed.
+          Case{"tip-4", "stage_reached", "stage", "tip-4", 1, 0, 0},
+          // Landed on the victory run, then left under the victory panel: no next level.
+          Case{"orbit", "panel", "name", "GameVictory", 1, 1, 0, 36}}) {
         SCOPED_TRACE(c.stage);
         auto dir = test::MakeTempDir("stage");
         auto run = test::RunProgram({"--headless", "--stage", c.stage, "--seed", "1", "--seconds",

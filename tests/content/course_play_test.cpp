@@ -298,22 +298,24 @@ TEST(CoursePlay, FlyingCoinsPassUnderTheTipsAndPanels) {
     for (int i : flights()) EXPECT_LT(i, tip.GetSiblingIndex()) << "drawn before the tips, so under them";
 }
 
-/// Where the tutorial's hazards end along z, in the order of its tips: the wall's front, then the far
-/// side of each gap (the jump pad's gap last). A runner held until 0.3 past one of these is over it.
+/// Where the tutorial's hazards end along z, in the order of its tips: the wall's front, the red
+/// block's back, then the far side of each gap (the jump pad's gap last). A runner held until 0.3
+/// past one of these is over it.
 std::vector<float> TutorialHazardEnds(Scene& scene) {
     std::vector<Extent> grounds;
-    float wallFront = 0;
+    std::vector<float> ends;
     for (auto& piece : scene.FindOrNull("SceneMap")->children()) {
         if (!piece->GetComponent<BoxCollider>()) continue;
         Extent e = ExtentOf(*piece);
-        if (piece->name().rfind("Wall", 0) == 0 && wallFront == 0) wallFront = e.front;
+        if (piece->name().rfind("Wall", 0) == 0 && ends.empty()) ends.push_back(e.front);
+        if (piece->name().rfind("Obstacle", 0) == 0) ends.push_back(e.back);
         grounds.push_back(e);
     }
     std::sort(grounds.begin(), grounds.end(),
               [](const Extent& a, const Extent& b) { return a.front < b.front; });
-    std::vector<float> ends{wallFront};
     for (size_t i = 1; i < grounds.size(); ++i)
         if (grounds[i].front > grounds[i - 1].back + 1) ends.push_back(grounds[i].front);
+    std::sort(ends.begin(), ends.end());
     return ends;
 }
 
@@ -325,10 +327,10 @@ TEST_P(FairTips, APressThisLongAfterEachTipClosesStillClearsItsHazard) {
     const float delay = GetParam();
     CoursePlay play("Map0");
     std::vector<float> ends = TutorialHazardEnds(play.scene());
-    ASSERT_EQ(ends.size(), 3u) << "the wall, the gap and the jump pad's gap";
+    ASSERT_EQ(ends.size(), 4u) << "the wall, the red block, the gap and the jump pad's gap";
     play.PressStart();
-    const char* tips[] = {"TipStair", "TipJump", "TipJump2"};
-    for (int k = 0; k < 3; ++k) {
+    const char* tips[] = {"TipStair", "TipObstacle", "TipJump", "TipJump2"};
+    for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(tips[k]);
         Node& panel = play.Find(std::string("Canvas/Tip/") + tips[k]);
         ASSERT_TRUE(play.RunUntil([&] { return panel.activeSelf() || !play.game().gamePlay; }));

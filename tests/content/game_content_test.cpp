@@ -217,7 +217,7 @@ TEST(GameContent, EveryMapEndsInAFinishAndAVictoryRunWithPickupsForEachHazardBef
             tips += s.kind == Kind::Tip;
         }
         EXPECT_GT(walls + gaps, 0) << "something to build over";
-        EXPECT_EQ(tips, n == 0 ? 3 : 0) << "the tips belong to the tutorial";
+        EXPECT_EQ(tips, n == 0 ? 4 : 0) << "the tips belong to the tutorial";
     }
 }
 
@@ -256,7 +256,8 @@ TEST(GameContent, ThePoolTemplatesCarryWhatThePoolAndTheBuildStepUse) {
         ASSERT_NE(node, nullptr) << error;
         EXPECT_NE(node->GetComponent<UiRect>(), nullptr) << ui;
     }
-    EXPECT_NE(library->BuildTemplate("AddStairNum", &error)->GetComponent<Text>(), nullptr);
+    EXPECT_NE(library->BuildTemplate("AddStairNum", &error)->GetComponentInChildren<Text>(), nullptr)
+        << "the \"+ 1\" popup's number, on a dark pill beside the stair column";
 }
 
 TEST(GameContent, FiftyMapLoadsLeaveAsManyTweensAliveAsOneMapNeeds) {
