@@ -26,6 +26,15 @@ bool SameRotation(Quat a, Quat b) {
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     return dot > 0.999999f || std::fabs(dot) >= 1;
 }
+
+/// The rotation that looks from `eye` at `target`, the world's up kept up (no roll).
+Quat LookingAt(Vec3 eye, Vec3 target) {
+    const Vec3 f = target - eye;
+    constexpr float kDegrees = 180.0f / 3.14159265f;
+    const float yaw = std::atan2(f.x, f.z) * kDegrees;
+    const float pitch = -std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * kDegrees;
+    return Quat::Euler({pitch, yaw, 0});
+}
 }  // namespace
 
 void PlayerManager::OnFinishLine() {
@@ -41,16 +50,25 @@ Routine PlayerManager::GameVictory() {
     for (;;) {
         Node* camera = _mainCamera.Resolve();
         Node* target = _victoryPos.Resolve();
-        if (!camera || !target) co_return;
+        Node* model = _model.Resolve();
+        if (!camera || !target || !model) co_return;
         const float dt = Time::Get().deltaTime();
         _victoryCameraSpeed += dt * 0.2f;
-        camera->SetRotation(Quat::Slerp(camera->rotation(), target->rotation(), 2 * dt));
         camera->SetLocalPosition(Lerp(camera->localPosition(), target->localPosition(),
                                       std::clamp(_victoryCameraSpeed, 0.0f, 1.0f)));
+        // The camera keeps looking where the victory placement looks, at the runner as far from that
+        // placement as the runner is: turned on the way, it never looks away from the runner (a turn
+        // on its own, ahead of the move, would show the grass behind), and at the placement the look
+        // is the placement's own turn.
+        const Vec3 aim =
+            target->position() + target->forward() * Vec3::Distance(target->position(), model->position());
+        camera->SetRotation(Quat::Slerp(camera->rotation(), LookingAt(camera->position(), aim), 0.5f));
         co_await WaitSeconds{0.02f};
         camera = _mainCamera.Resolve();
         target = _victoryPos.Resolve();
-        if (!camera || !target || SameRotation(camera->rotation(), target->rotation())) co_return;
+        // The landing puts the camera at the placement and hands it to the orbit.
+        if (!camera || !target || _victoryLanded || SameRotation(camera->rotation(), target->rotation()))
+            co_return;
     }
 }
 

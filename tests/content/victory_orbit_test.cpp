@@ -1,8 +1,10 @@
-// The victory orbit seen through its camera on real maps: the built-in player plays the map until it
-// lands on the victory run, then the orbit runs on through every angle it passes (from the victory
-// placement in front round one side to behind, out to 80 degrees on the other side and back to 80
-// degrees on the first), and at each sampled angle the sight lines from the camera to the dancing
-// character's hips, chest and head cross no drawn solid of the course or its world.
+// The camera on real maps, the built-in player playing. Through the run, the finish line and the
+// victory run, the runner stays in the middle 70 % of the screen with no drawn solid between it and
+// the camera; through the orbit the dancing runner stands whole in the middle third. And the victory
+// orbit runs on through every angle it passes (from the victory placement in front round one side to
+// behind, out to 80 degrees on the other side and back to 80 degrees on the first), and at each
+// sampled angle the sight lines from the camera to the dancing character's hips, chest and head cross
+// no drawn solid of the course or its world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "app/autopilot.h"
 #include "content/content_library.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
@@ -22,6 +25,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "progress/game_manager.h"
 #include "progress/local_data.h"
 #include "runner/player_manager.h"
 
@@ -30,7 +34,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kBodyHeights[] = {0.6f, 0.9f, 1.25f};  // hips, chest, head; above the feet
-// From the landing (yaw 180) round to 80 (347 steps), then back to -80 (214), then out again past 0,
+// From the landing (yaw 197.5) round to 80 (324 steps; 347 from yaw 180), then back to -80 (214), then out again past 0,
 // each step every other frame.
 constexpr int kOrbitFrames = 2 * (347 + 214 + 120);
 
@@ -67,26 +71,124 @@ bool Crosses(const MeshRenderer& mesh, Vec3 from, Vec3 to) {
     return true;
 }
 
-void CollectSolids(Node& node, std::vector<const MeshRenderer*>& out) {
+/// The drawn solids of `node`'s subtree; without `pickups`, none of the coins, stair pickups and gifts
+/// (small, and gone once taken).
+void CollectSolids(Node& node, std::vector<const MeshRenderer*>& out, bool pickups = true) {
     if (!node.activeSelf()) return;
+    if (!pickups && (node.CompareTag("Coin") || node.CompareTag("Stair") || node.CompareTag("Gift"))) return;
     if (auto* mesh = node.GetComponent<MeshRenderer>(); mesh && mesh->enabled() && mesh->color().a > 0)
         out.push_back(mesh);
-    for (auto& child : node.children()) CollectSolids(*child, out);
+    for (auto& child : node.children()) CollectSolids(*child, out, pickups);
 }
+
+/// A map of the game's content in a fresh engine with physics and the pointer, ready to play.
+struct MapPlay {
+    Engine engine;  // a fresh world: prefs in memory, default screen, the game's statics cleared
+    PhysicsWorld physics{engine};
+    EventSystem events{engine};
+    explicit MapPlay(const std::string& scene) {
+        LocalData::curLevel = 1;
+        Random::Seed(7);
+        ContentLibrary* library = GameContent();
+        if (!library) return;
+        library->RegisterScenes(engine.scenes());
+        engine.scenes().SetSource(library);
+        engine.scenes().LoadScene(scene);
+    }
+    std::vector<const MeshRenderer*> Solids(bool pickups = true) {
+        std::vector<const MeshRenderer*> solids;
+        Scene& scene = *engine.scenes().activeScene();
+        for (const char* root : {"SceneMap", "World"})
+            if (Node* n = scene.FindOrNull(root)) CollectSolids(*n, solids, pickups);
+        return solids;
+    }
+};
+
+/// `world` on the screen of the main camera, as fractions from the bottom-left; far off when behind it.
+Vec2 OnScreen(Vec3 world) {
+    Camera* camera = Camera::MainOrNull();
+    if (!camera || camera->WorldToViewPoint(world).z < camera->nearClip()) return {-1, -1};
+    Vec2 s = camera->WorldToScreenPoint(world), size = camera->screenSize();
+    return {s.x / size.x, s.y / size.y};
+}
+bool Within(Vec2 p, float low, float high) {
+    return p.x >= low && p.x <= high && p.y >= low && p.y <= high;
+}
+std::string Where(Vec2 p) {
+    return "(" + std::to_string(p.x).substr(0, 5) + ", " + std::to_string(p.y).substr(0, 5) + ")";
+}
+
+constexpr float kFeet = 0.05f, kMiddle = 0.7f, kHead = 1.35f;  // above the runner's feet
+
+class CameraView : public testing::TestWithParam<const char*> {};
+
+TEST_P(CameraView, KeepsTheRunnerInTheMiddleAndInSightFromTheStartThroughTheOrbit) {
+    MapPlay play(GetParam());
+    Autopilot pilot(play.engine);
+    std::vector<const MeshRenderer*> solids;
+    std::vector<std::string> faults;  // the first few
+    int looks = 0, orbitLooks = 0;
+    bool hiddenBefore = false;  // at the last look
+    auto note = [&](int frame, const std::string& what) {
+        if (faults.size() < 10)
+            faults.push_back(std::to_string(float(frame) * kFrame).substr(0, 6) + " s: " + what);
+    };
+    constexpr int kPanelFrames = 125;           // from the landing to the victory panel, 2 s and a bit
+    constexpr int kOrbitFrames = 2 * 347 + 60;  // then round to the orbit's widest angle and on
+    int landedAt = -1;
+    for (int frame = 0; frame < 120 * 60; ++frame) {
+        PlayerManager* player = PlayerManager::instance.Resolve();
+        if (landedAt < 0 && player && player->hasLandedOnVictory()) landedAt = frame;
+        if (landedAt >= 0 && frame - landedAt > kPanelFrames + kOrbitFrames) break;
+        if (landedAt < 0) pilot.BeforeFrame();  // after the landing it presses nothing more
+        play.engine.Frame(kFrame);
+        player = PlayerManager::instance.Resolve();
+        GameManager* game = GameManager::instance.Resolve();
+        ASSERT_TRUE(player && game);
+        ASSERT_FALSE(game->gameOver) << "the built-in player failed at " << frame;
+        if (frame % 5 || (!game->gamePlay && !game->gameVictory)) continue;  // every 5th frame of the run
+        solids = play.Solids(false);  // as they are now: pickups go as they are taken
+        const Vec3 feet = player->node().position(), up{0, 1, 0};
+        if (landedAt < 0 || frame - landedAt <= kPanelFrames) {
+            ++looks;
+            Vec2 middle = OnScreen(feet + up * kMiddle);
+            if (!Within(middle, 0.15f, 0.85f)) note(frame, "the runner at " + Where(middle));
+            // Hidden at two looks in a row: longer than a banner or a sill takes to pass the sight line.
+            const Vec3 eye = Camera::MainOrNull()->node().position();
+            const MeshRenderer* cover = nullptr;
+            for (const MeshRenderer* solid : solids)
+                if (Crosses(*solid, eye, feet + up * kMiddle)) cover = solid;
+            if (cover && hiddenBefore) note(frame, "hidden by " + cover->node().PathForMessages());
+            hiddenBefore = cover != nullptr;
+        } else {
+            ++orbitLooks;
+            Vec2 low = OnScreen(feet + up * kFeet), high = OnScreen(feet + up * kHead);
+            if (!Within(low, 1 / 3.0f, 2 / 3.0f) || !Within(high, 1 / 3.0f, 2 / 3.0f))
+                note(frame, "the dance from " + Where(low) + " to " + Where(high));
+        }
+    }
+    ASSERT_GE(landedAt, 0) << "the built-in player did not land";
+    EXPECT_GT(looks, 100);
+    EXPECT_GT(orbitLooks, 100);
+    std::string list;
+    for (auto& f : faults) list += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << list;
+}
+
+// Straight (Map1), corners and jump pads (Map12), spinning and sliding hazards (Map23), all of
+// them (Map41, Map75), the tutorial.
+INSTANTIATE_TEST_SUITE_P(CoursePlay, CameraView,
+                         testing::Values("Map0", "Map1", "Map12", "Map23", "Map41", "Map62", "Map75"),
+                         [](const testing::TestParamInfo<const char*>& map) {
+                             return std::string(map.param);
+                         });
 
 class VictoryOrbit : public testing::TestWithParam<const char*> {};
 
 TEST_P(VictoryOrbit, SeesTheDancingCharacterClearAtEveryAngle) {
-    ContentLibrary* library = GameContent();
-    ASSERT_NE(library, nullptr);
-    Engine engine;  // a fresh world: prefs in memory, default screen, the game's statics cleared
-    LocalData::curLevel = 1;
-    Random::Seed(7);
-    PhysicsWorld physics{engine};
-    EventSystem events{engine};
-    library->RegisterScenes(engine.scenes());
-    engine.scenes().SetSource(library);
-    engine.scenes().LoadScene(GetParam());
+    ASSERT_NE(GameContent(), nullptr);
+    MapPlay play(GetParam());
+    Engine& engine = play.engine;
     Autopilot pilot(engine);
     for (int frame = 0; frame < 90 * 60; ++frame) {
         PlayerManager* player = PlayerManager::instance.Resolve();
@@ -97,10 +199,7 @@ TEST_P(VictoryOrbit, SeesTheDancingCharacterClearAtEveryAngle) {
     PlayerManager* player = PlayerManager::instance.Resolve();
     ASSERT_TRUE(player && player->hasLandedOnVictory()) << "the built-in player did not land";
 
-    Scene& scene = *engine.scenes().activeScene();
-    std::vector<const MeshRenderer*> solids;
-    for (const char* root : {"SceneMap", "World"})
-        if (Node* n = scene.FindOrNull(root)) CollectSolids(*n, solids);
+    std::vector<const MeshRenderer*> solids = play.Solids();
     ASSERT_GT(solids.size(), 20u);
     Node& runner = player->node();
     Node* camera = runner.FindOrNull("MainCamera");
