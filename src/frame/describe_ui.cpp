@@ -22,6 +22,8 @@ namespace {
 // How a button that is not interactable tints its picture (a common default: grey, half see-through).
 constexpr Color kNotInteractableTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kInvisibleAlpha = 0.002f;
+// A light text's outline: dark enough that white on it reads at well over 4.5 : 1 on any ground.
+constexpr float kOutlineAlpha = 0.85f;
 // A burst on a screen canvas: canvas reference units per world unit of its def (a 0.12 dot is 12
 // units of the 1080-wide canvas, a speed of 3 crosses 300 units a second). Gravity and drag are the
 // world burst's, scaled alike, so the flat burst is the world burst seen from the front.
@@ -212,7 +214,7 @@ void FrameDescriber::_describeText(const Node& node, const UiFrame& frame, float
     const float luminance = 0.299f * tint.r + 0.587f * tint.g + 0.114f * tint.b;
     if (!uiDepthTest_ && luminance > 0.6f) {
         item.outline = std::max(1.0f, std::round(float(pixelSize) / 20));
-        const Color rim = Premultiplied({0.09f, 0.12f, 0.2f, 0.55f * tint.a});
+        const Color rim = Premultiplied({0.09f, 0.12f, 0.2f, kOutlineAlpha * tint.a});
         item.rim = {rim.r, rim.g, rim.b, rim.a};
     }
 }

@@ -264,8 +264,9 @@ Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
         LocalData::HandleCoin(amount, "reward_box");
     co_await WaitSeconds{0.2f};
     if (AudioManager* audio = Audio()) audio->GetCoinSound();
-    // The opened box keeps a coin with its number: once the flown one has shrunk, one grows back.
-    co_await WaitSeconds{0.2f};
+    // The opened box keeps a coin with its number: once the flight and the shrinking are over (both
+    // end 1 s after the press, so one frame more), one grows back in the box.
+    co_await WaitSeconds{0.3f};
     if (Node* n = icon.Resolve()) {
         n->SetLocalPosition(home);
         if (Tween* t = Resolve(TweenScale(n, 1.0f, 0.3f))) t->SetEase(Ease::OutBack);

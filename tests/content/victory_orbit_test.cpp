@@ -34,8 +34,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kBodyHeights[] = {0.6f, 0.9f, 1.25f};  // hips, chest, head; above the feet
-// From the landing (yaw 197.5) round to 80 (324 steps; 347 from yaw 180), then back to -80 (214), then out again past 0,
-// each step every other frame.
+// From the landing (yaw 197.5) round to 80 (324 steps; 347 from yaw 180), then back to -80 (214), then out
+// again past 0, each step every other frame.
 constexpr int kOrbitFrames = 2 * (347 + 214 + 120);
 
 ContentLibrary* GameContent() {

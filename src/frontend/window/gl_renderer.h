@@ -35,6 +35,24 @@ class GlRenderer {
     /// Draws `frame` into a target of its screen size.
     /// Where the game's screen lies in the drawable: its lower-left corner, pixels; the rest of the
     /// drawable is cleared black. Without a call the screen starts at the drawable's corner.
+    /// One text or bar track of a measured frame: what it is (the text, or the track's picture), its
+    /// rectangle (pixels, bottom-left origin) and its contrast ratio (WCAG, 1 … 21) against what lies
+    /// around it. A text on the screen is measured against what was drawn behind it, or against its
+    /// outline when it has one; a track (a picture whose name ends in "track") at its edge against the
+    /// pixels just outside it.
+    struct ContrastSample {
+        std::string what;
+        bool track = false;
+        Rect screen;
+        float ratio = 0;
+    };
+    /// With `on`, the frames drawn measure every screen text's and track's contrast (slower: pixels
+    /// are read back as they are drawn).
+    void MeasureContrast(bool on) {
+        measureContrast_ = on;
+        contrast_.clear();
+    }
+    const std::vector<ContrastSample>& contrastSamples() const { return contrast_; }
     void SetColumn(Vec2 origin) { origin_ = origin; }
     void DrawFrame(const PlvFrame& frame);
     /// The last drawn frame as RGBA bytes, rows bottom first (as the screen's y axis); false when
@@ -95,6 +113,16 @@ class GlRenderer {
     void _applyUiClip();
     void _drawText(const PlvFrame& frame, const PlvUiItem& item);
     void _drawTextAt(const PlvFrame& frame, const PlvUiItem& item);
+    // --- contrast measurement (gl_renderer_contrast.cpp) ---
+    /// Before a text's quads: its block p0 … p1 against what is drawn there now (or against its
+    /// outline's colour over that, when outlined).
+    void _measureText(const std::string& text, const PlvUiItem& item, Vec2 p0, Vec2 p1);
+    /// After a track's quad (its picture's name ends in "track"): its edge against the pixels around it.
+    void _measureTrack(const std::string& picture, Vec2 p0, Vec2 p1);
+    /// The drawn pixels of the box x, y, w, h (screen pixels), RGBA rows from the bottom.
+    std::vector<uint8_t> _readBack(const int box[4]);
+    /// The whole pixels of `r` ∩ the screen ∩ the current clip; false when empty.
+    bool _measuredBox(Rect r, int box[4]) const;
     /// A texture of picture `id`, rasterised at `size` for a sprite.
     unsigned _texture(const PlvFrame& frame, uint32_t id, const int32_t size[2]);
     void _quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, PlvColor bottom, PlvColor top);
@@ -117,6 +145,8 @@ class GlRenderer {
     DrawStats stats_;
     Vec2 screen_;
     Vec2 origin_{};  // lower-left corner of the screen in the drawable, pixels
+    bool measureContrast_ = false;
+    std::vector<ContrastSample> contrast_;
     std::vector<ParticleVertex> particleVertices_;
     std::vector<UiVertex> uiVertices_;
     unsigned uiTexture_ = 0;  // texture of the pending UI vertices

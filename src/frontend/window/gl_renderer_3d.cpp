@@ -229,8 +229,8 @@ void GlRenderer::_drawShadows(const PlvCamera& camera, const PlvShadow* shadows,
 
 void GlRenderer::_drawModelView(const PlvFrame& frame, const PlvCamera& camera) {
     _flushUi();
-    glViewport(camera.viewport[0] + GLint(origin_.x), camera.viewport[1] + GLint(origin_.y), camera.viewport[2],
-               camera.viewport[3]);
+    glViewport(camera.viewport[0] + GLint(origin_.x), camera.viewport[1] + GLint(origin_.y),
+               camera.viewport[2], camera.viewport[3]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(camera.scissor[0] + GLint(origin_.x), camera.scissor[1] + GLint(origin_.y), camera.scissor[2],
               camera.scissor[3]);

@@ -100,6 +100,13 @@ void GlRenderer::_drawUi(const PlvFrame& frame) {
                 _quad(_texture(frame, item.picture, item.pictureSize), {item.p0[0], item.p0[1]},
                       {item.p1[0], item.p1[1]}, {item.uv0[0], item.uv0[1]}, {item.uv1[0], item.uv1[1]},
                       item.color, item.colorTop);
+                if (measureContrast_ && !uiDepthTest_ && item.picture >= PLV_PICTURE_SPRITES &&
+                    item.picture - PLV_PICTURE_SPRITES < frame.pictureCount) {
+                    const std::string name =
+                        frame.strings + frame.pictureNames[item.picture - PLV_PICTURE_SPRITES];
+                    if (name.ends_with("track"))
+                        _measureTrack(name, {item.p0[0], item.p0[1]}, {item.p1[0], item.p1[1]});
+                }
                 break;
             case PLV_UI_TEXT:
                 _drawText(frame, item);
@@ -153,6 +160,7 @@ void GlRenderer::_drawText(const PlvFrame& frame, const PlvUiItem& item) {
         p0 = {std::round(p0.x), std::round(p0.y)};
         p1 = {p0.x + float(t->width), p0.y + float(t->height)};
     }
+    if (measureContrast_ && !uiDepthTest_) _measureText(frame.strings + item.text, item, p0, p1);
     if (item.outline > 0) {
         const float o = item.outline;
         for (Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}, Vec2{-o, -o}, Vec2{o, -o},

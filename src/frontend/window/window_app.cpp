@@ -314,13 +314,20 @@ int WindowApp::Run(GameRunner& runner, const Options& options) {
         // Every frame is described, drawn or not: the ad overlay's countdown is followed from its start.
         const PlvFrame& frame = runner.DescribeFrame(size, drawn);
         if (screenshot && !shotNow) continue;  // nothing to see before the screenshot's frame
+        renderer_->MeasureContrast(shotNow);
         if (drawn) renderer_->DrawFrame(frame);
         if (shotNow) {
             std::vector<uint8_t> rgba;
             int w = 0, h = 0;
             std::string error = "the frame cannot be read back";
+            std::filesystem::path measured = options.screenshotFile;
+            measured.replace_extension(".contrast.json");
+            // A full-screen ad covers every text measured under it.
+            const std::vector<GlRenderer::ContrastSample> none;
+            const auto& samples = AdOverlay::isShowing() ? none : renderer_->contrastSamples();
             if (!renderer_->ReadPixels(rgba, w, h) ||
-                !WriteScreenshotPng(options.screenshotFile, rgba, w, h, &error)) {
+                !WriteScreenshotPng(options.screenshotFile, rgba, w, h, &error) ||
+                !WriteContrastJson(measured, samples, &error)) {
                 std::fprintf(stderr, "plovane: screenshot not written: %s\n", error.c_str());
                 return ExitStatus::kUsage;
             }
@@ -364,6 +371,33 @@ bool WriteScreenshotPng(const std::filesystem::path& path, const std::vector<uin
         return false;
     }
     return true;
+}
+
+bool WriteContrastJson(const std::filesystem::path& path,
+                       const std::vector<GlRenderer::ContrastSample>& samples, std::string* error) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        *error = "cannot write " + path.string();
+        return false;
+    }
+    std::fputs("[\n", out);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const GlRenderer::ContrastSample& s = samples[i];
+        std::string what;  // as a JSON string: quotes and backslashes escaped, line breaks as spaces
+        for (char c : s.what) {
+            if (c == '"' || c == '\\') what += '\\';
+            what += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        }
+        std::fprintf(
+            out, "  {\"what\": \"%s\", \"kind\": \"%s\", \"rect\": [%g, %g, %g, %g], \"ratio\": %.2f}%s\n",
+            what.c_str(), s.track ? "track" : "text", double(s.screen.x), double(s.screen.y),
+            double(s.screen.width), double(s.screen.height), double(s.ratio),
+            i + 1 < samples.size() ? "," : "");
+    }
+    std::fputs("]\n", out);
+    const bool written = std::fclose(out) == 0;
+    if (!written) *error = "cannot write " + path.string();
+    return written;
 }
 
 int RunWindowApp(const Options& options) {

@@ -92,6 +92,16 @@ class WindowApp {
 /// the reason in `error`.
 bool WriteScreenshotPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
                         int height, std::string* error);
+/// Writes the measured contrast of a screenshot's texts and tracks as a JSON array of {what (the text,
+/// or the track's picture), kind ("text" or "track"), rect (x, y, width, height: pixels from the bottom
+/// left), ratio}; false, with the reason in `error`, when the file cannot be written.
+bool WriteContrastJson(const std::filesystem::path& path,
+                       const std::vector<GlRenderer::ContrastSample>& samples, std::string* error);
+/// Writes the measured contrast of a screenshot's texts and tracks as a JSON array of {node, kind
+/// ("text" or "track"), rect (x, y, width, height: pixels from the bottom left), ratio}; false, with
+/// the reason in `error`, when the file cannot be written.
+bool WriteContrastJson(const std::filesystem::path& path,
+                       const std::vector<GlRenderer::ContrastSample>& samples, std::string* error);
 
 /// The window front end of the program: refuses politely without a display, else opens the window,
 /// starts the game and plays it. Returns the exit status.
