@@ -2,6 +2,7 @@
 // for, and no two buttons or cards of a screen overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -58,11 +59,12 @@ std::string PathOf(const Node& node) {
     return path;
 }
 
-/// An SVG's own width ÷ height and whether it is drawn to fill any box (preserveAspectRatio "none"
-/// or "slice"); an aspect of 0 when the file gives no size.
+/// An SVG's own width ÷ height and whether it says how it goes into a box of another shape: filling
+/// it (preserveAspectRatio "none" or "slice") or fitted in its own shape ("meet", said outright); an
+/// aspect of 0 when the file gives no size.
 struct Art {
     float aspect = 0;
-    bool fillsAnyBox = false;
+    bool saysHow = false;
 };
 Art ReadArt(const std::string& sprite) {
     std::ifstream in(std::string(PLOVANE_CONTENT_DIR) + "/art/" + sprite + ".svg");
@@ -75,11 +77,11 @@ Art ReadArt(const std::string& sprite) {
     std::smatch mw, mh;
     if (std::regex_search(head, mw, w) && std::regex_search(head, mh, h))
         art.aspect = std::stof(mw[1]) / std::stof(mh[1]);
-    art.fillsAnyBox = std::regex_search(head, m, std::regex(R"(preserveAspectRatio="[^"]*(none|slice))"));
+    art.saysHow = std::regex_search(head, m, std::regex(R"(preserveAspectRatio="[^"]*(none|slice|meet))"));
     return art;
 }
 
-/// Pictures drawn into a box of another shape than their art, unless the art is made to fill it.
+/// Pictures drawn into a box of another shape than their art, unless the art says how it goes in.
 std::vector<std::string> SquashedPictures(Node& root) {
     std::vector<std::string> faults;
     EachNode(root, [&](Node& n) {
@@ -89,7 +91,7 @@ std::vector<std::string> SquashedPictures(Node& root) {
         Vec2 box = rect->size();
         if (box.x <= 1 || box.y <= 1) return;  // a box grown at run time (a bar's fill at 0)
         Art art = ReadArt(image->sprite());
-        if (art.aspect <= 0 || art.fillsAnyBox) return;
+        if (art.aspect <= 0 || art.saysHow) return;
         const float off = std::abs(std::log((box.x / box.y) / art.aspect));
         if (off > std::log(1.15f))
             faults.push_back(PathOf(n) + " (" + image->sprite() + "): box " + std::to_string(box.x / box.y) +
@@ -117,21 +119,66 @@ TEST(ScreenLayout, EveryPictureFillsItsBoxAsItsArtIsDrawnFor) {
     }
 }
 
-/// The buttons and cards on screen now: active, of some size, not a backdrop that takes every tap.
+/// The buttons and cards on screen now: active, of some size, not a backdrop that takes every tap,
+/// and not hidden under a picture drawn after them that takes taps over the whole of them (a panel's
+/// mask, the front list's card). A button's rectangle takes in the pictures on it (a badge).
 std::vector<std::pair<Node*, Rect>> ButtonsAndCards(Scene& scene) {
-    std::vector<std::pair<Node*, Rect>> found;
-    const Vec2 screen = Canvas::screenSize();
+    std::vector<Node*> order;  // draw order: parents before children, earlier siblings first
     for (auto& root : scene.roots())
         EachNode(*root, [&](Node& n) {
-            if (!n.activeInHierarchy()) return;
-            if (!n.GetComponent<Button>() && !n.GetComponent<RewardBox>()) return;
-            UiRect* rect = n.GetComponent<UiRect>();
-            if (!rect) return;
-            Rect r = rect->WorldRect();
-            if (r.width < 2 || r.height < 2) return;
-            if (r.width * r.height > 0.5f * screen.x * screen.y) return;  // a backdrop
-            found.push_back({&n, r});
+            if (n.activeInHierarchy() && n.GetComponent<UiRect>()) order.push_back(&n);
         });
+    const Vec2 screen = Canvas::screenSize();
+    auto rectOf = [](Node& n) { return n.GetComponent<UiRect>()->WorldRect(); };
+    auto contains = [](Rect outer, Rect inner) {
+        return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 &&
+               inner.x + inner.width <= outer.x + outer.width + 1 &&
+               inner.y + inner.height <= outer.y + outer.height + 1;
+    };
+    auto related = [](const Node* a, const Node* b) {
+        for (const Node* p = b; p; p = p->parent())
+            if (p == a) return true;
+        for (const Node* p = a; p; p = p->parent())
+            if (p == b) return true;
+        return false;
+    };
+    std::vector<std::pair<Node*, Rect>> found;
+    for (size_t i = 0; i < order.size(); ++i) {
+        Node& n = *order[i];
+        if (!n.GetComponent<Button>() && !n.GetComponent<RewardBox>()) continue;
+        Rect r = rectOf(n);
+        if (r.width < 2 || r.height < 2) continue;
+        if (r.width * r.height > 0.5f * screen.x * screen.y) continue;  // a backdrop
+        // Hidden when every point of a grid over it lies under some such picture.
+        std::vector<Rect> covers;
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            Image* cover = order[j]->GetComponent<Image>();
+            if (cover && (cover->raycastTarget() || cover->alpha() > 0.9f) && cover->alpha() > 0.01f &&
+                !related(&n, order[j]))
+                covers.push_back(rectOf(*order[j]));
+        }
+        bool hidden = true;
+        for (int gy = 0; gy < 8 && hidden; ++gy)
+            for (int gx = 0; gx < 8 && hidden; ++gx) {
+                Rect point{r.x + r.width * (float(gx) + 0.5f) / 8, r.y + r.height * (float(gy) + 0.5f) / 8, 0,
+                           0};
+                hidden =
+                    std::any_of(covers.begin(), covers.end(), [&](Rect c) { return contains(c, point); });
+            }
+        if (hidden) continue;
+        for (auto& child : n.children()) {  // the pictures on a button (a badge)
+            Node& part = *child;
+            if (!n.GetComponent<Button>() || !part.activeInHierarchy() || !part.GetComponent<Image>() ||
+                !part.GetComponent<UiRect>() || part.GetComponent<Button>())
+                continue;
+            Rect p = rectOf(part);
+            if (p.width < 2 || p.height < 2) continue;
+            float x0 = std::min(r.x, p.x), y0 = std::min(r.y, p.y);
+            float x1 = std::max(r.x + r.width, p.x + p.width), y1 = std::max(r.y + r.height, p.y + p.height);
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        found.push_back({&n, r});
+    }
     return found;
 }
 
@@ -152,7 +199,11 @@ std::vector<std::string> Overlaps(Scene& scene) {
             if (IsAncestor(a, b) || IsAncestor(b, a)) continue;
             float w = std::min(ra.x + ra.width, rb.x + rb.width) - std::max(ra.x, rb.x);
             float h = std::min(ra.y + ra.height, rb.y + rb.height) - std::max(ra.y, rb.y);
-            if (w > 1 && h > 1) faults.push_back(PathOf(*a) + " and " + PathOf(*b));
+            auto box = [](Rect r) {
+                return " [" + std::to_string(int(r.x)) + " " + std::to_string(int(r.y)) + " " +
+                       std::to_string(int(r.width)) + "x" + std::to_string(int(r.height)) + "]";
+            };
+            if (w > 1 && h > 1) faults.push_back(PathOf(*a) + box(ra) + " and " + PathOf(*b) + box(rb));
         }
     return faults;
 }
