@@ -23,7 +23,7 @@ TEST(StagePilot, ReachesItsScreenAndPlaysNoFurther) {
           Case{"failure", "panel", "name", "GameOver", 1, 0, 1},
           Case{"rewarded-ad", "ad_shown", "format", "rewarded", 1, 1, 1},
           // Past three tips and their hazards, then held at the fourth: not failed, not passed.
-          Case{"tip-4", "stage_reached", "stage", "tip-4", 1, 0, 0},
+          Case{"tip-4", "stage_reached", "stage", "tip-4", 1, 0, 0, 45},
           // Landed on the victory run, then left under the victory panel: no next level.
           Case{"orbit", "panel", "name", "GameVictory", 1, 1, 0, 36}}) {
         SCOPED_TRACE(c.stage);

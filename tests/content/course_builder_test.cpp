@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCourse{"wall given as a number", With({{{"wall", 1.5}}}), "/course/segments/0/wall",
                   "expected an object, got 1.5"},
         BadCourse{"bad tip", With({{{"tip", "TipRun"}}, {{"floor", 8}}}), "/course/segments/0/tip",
-                  "expected one of TipStair, TipJump, TipJump2"},
+                  "expected one of TipStair, TipObstacle, TipJump, TipJump2"},
         BadCourse{"bad corner", With({{{"corner", "up"}}, {{"floor", 8}}}), "/course/segments/0/corner",
                   "expected one of left, right"},
         BadCourse{"fractional count", With({{{"stairs", 1.5}}, {{"floor", 8}}}), "/course/segments/0/stairs",
