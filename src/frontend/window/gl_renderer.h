@@ -43,7 +43,7 @@ class GlRenderer {
     struct ContrastSample {
         std::string what;
         bool track = false;
-        Rect screen;
+        float screen[4] = {};  // x, y, width, height
         float ratio = 0;
     };
     /// With `on`, the frames drawn measure every screen text's and track's contrast (slower: pixels
@@ -122,7 +122,7 @@ class GlRenderer {
     /// The drawn pixels of the box x, y, w, h (screen pixels), RGBA rows from the bottom.
     std::vector<uint8_t> _readBack(const int box[4]);
     /// The whole pixels of `r` ∩ the screen ∩ the current clip; false when empty.
-    bool _measuredBox(Rect r, int box[4]) const;
+    bool _measuredBox(const float r[4], int box[4]) const;
     /// A texture of picture `id`, rasterised at `size` for a sprite.
     unsigned _texture(const PlvFrame& frame, uint32_t id, const int32_t size[2]);
     void _quad(unsigned texture, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, PlvColor bottom, PlvColor top);

@@ -51,9 +51,9 @@ std::vector<uint8_t> GlRenderer::_readBack(const int box[4]) {
     return rgba;
 }
 
-bool GlRenderer::_measuredBox(Rect r, int box[4]) const {
-    float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
-    float x1 = std::min(r.x + r.width, screen_.x), y1 = std::min(r.y + r.height, screen_.y);
+bool GlRenderer::_measuredBox(const float r[4], int box[4]) const {
+    float x0 = std::max(r[0], 0.0f), y0 = std::max(r[1], 0.0f);
+    float x1 = std::min(r[0] + r[2], screen_.x), y1 = std::min(r[1] + r[3], screen_.y);
     if (uiClipOn_) {
         x0 = std::max(x0, uiClip_[0]), y0 = std::max(y0, uiClip_[1]);
         x1 = std::min(x1, uiClip_[0] + uiClip_[2]), y1 = std::min(y1, uiClip_[1] + uiClip_[3]);
@@ -65,7 +65,8 @@ bool GlRenderer::_measuredBox(Rect r, int box[4]) const {
 
 void GlRenderer::_measureText(const std::string& text, const PlvUiItem& item, Vec2 p0, Vec2 p1) {
     int box[4];
-    Rect block{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+    const float block[4] = {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::abs(p1.x - p0.x),
+                            std::abs(p1.y - p0.y)};
     if (!_measuredBox(block, box)) return;  // off the screen, or clipped away by a scroll view
     _flushUi();
     const std::vector<uint8_t> rgba = _readBack(box);
@@ -85,9 +86,10 @@ void GlRenderer::_measureTrack(const std::string& picture, Vec2 p0, Vec2 p1) {
     const float y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
     const int reach = kTrackGap + kTrackBand;
     // The straight middle of the track, past its rounded ends, with room above and below.
-    Rect around{x0 + (y1 - y0), y0 - float(reach), (x1 - x0) - 2 * (y1 - y0), (y1 - y0) + float(2 * reach)};
+    const float around[4] = {x0 + (y1 - y0), y0 - float(reach), (x1 - x0) - 2 * (y1 - y0),
+                             (y1 - y0) + float(2 * reach)};
     int box[4];
-    if (around.width < 4 || !_measuredBox(around, box) || box[3] < 2 * reach + 4) return;
+    if (around[2] < 4 || !_measuredBox(around, box) || box[3] < 2 * reach + 4) return;
     _flushUi();
     const std::vector<uint8_t> rgba = _readBack(box);
     // Told apart from the ground beside it by its rim (a pixel inside its edge) or by its body (its

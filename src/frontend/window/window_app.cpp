@@ -390,9 +390,8 @@ bool WriteContrastJson(const std::filesystem::path& path,
         }
         std::fprintf(
             out, "  {\"what\": \"%s\", \"kind\": \"%s\", \"rect\": [%g, %g, %g, %g], \"ratio\": %.2f}%s\n",
-            what.c_str(), s.track ? "track" : "text", double(s.screen.x), double(s.screen.y),
-            double(s.screen.width), double(s.screen.height), double(s.ratio),
-            i + 1 < samples.size() ? "," : "");
+            what.c_str(), s.track ? "track" : "text", double(s.screen[0]), double(s.screen[1]),
+            double(s.screen[2]), double(s.screen[3]), double(s.ratio), i + 1 < samples.size() ? "," : "");
     }
     std::fputs("]\n", out);
     const bool written = std::fclose(out) == 0;

@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "frontend/window/gl_renderer.h"
 #include "platform/core/math.h"
+#include "platform/ui/ui_rect.h"
 
 struct SDL_Window;
 
