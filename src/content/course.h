@@ -90,6 +90,7 @@ struct Course {
     Color wallColor{0.96f, 0.93f, 0.86f, 1};
     Color obstacleColor{0.898f, 0.282f, 0.302f, 1};  // the deadly blocks: a warm red in every world
     Color padColor{0.184f, 0.243f, 0.361f, 1};       // a jump pad's base
+    Color edgeColor{0, 0, 0, 0};  // a kerb along both edges of every floor, marking the road; alpha 0: none
     Color killZoneColor{0.239f, 0.525f, 0.776f, 1};  // water; alpha 0 hides it over a world below
     int sceneStairs = 0;  // decorative stairs along each side of the run ("SceneStair")
     CourseLook look;

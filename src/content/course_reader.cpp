@@ -160,6 +160,7 @@ Course CourseReader::Read(const nlohmann::json& json, const std::string& file, c
     course.wallColor = r.Color("wallColor", course.wallColor);
     course.obstacleColor = r.Color("obstacleColor", course.obstacleColor);
     course.padColor = r.Color("padColor", course.padColor);
+    course.edgeColor = r.Color("edgeColor", course.edgeColor);
     course.killZoneColor = r.Color("killZoneColor", course.killZoneColor);
     course.sceneStairs = r.Int("sceneStairs", course.sceneStairs, 0, 40);
     r.Object("look", [&](ContentReader& look) { _readLook(look, course.look, errors); });

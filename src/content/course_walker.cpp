@@ -30,6 +30,8 @@ Color Shade(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+constexpr float kKerbWidth = 0.16f;        // units across, on each edge of a floor
+constexpr float kKerbHeight = 0.03f;       // units above the floor's top
 constexpr float kTallTrigger = 14;         // finish line, tips and corners catch a runner high up
 constexpr float kTurnTriggerAhead = 0.7f;  // a corner's trigger, before the corner point
 
@@ -142,6 +144,13 @@ void CourseWalker::_grow(Vec3 p) {
 void CourseWalker::_ground(Node& n, float length, Color color) {
     n.SetTag("Floor");
     AddBox(n, {0, -0.5f, 0}, {w_, 1, length}, color, Collider::Solid);
+    if (course_.edgeColor.a <= 0) return;
+    // Kerbs: drawn only, so the run and its physics are those of the bare floor.
+    for (int side : {-1, 1}) {
+        Node* kerb = n.CreateChild(side < 0 ? "EdgeLeft" : "EdgeRight");
+        AddBox(*kerb, {float(side) * (w_ - kKerbWidth) / 2, kKerbHeight / 2, 0},
+               {kKerbWidth, kKerbHeight, length}, course_.edgeColor);
+    }
 }
 
 void CourseWalker::_lay(const CourseSegment& s, int index) {

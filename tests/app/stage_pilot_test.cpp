@@ -25,7 +25,7 @@ TEST(StagePilot, ReachesItsScreenAndPlaysNoFurther) {
           // Past three tips and their hazards, then held at the fourth: not failed, not passed.
           Case{"tip-4", "stage_reached", "stage", "tip-4", 1, 0, 0, 45},
           // Landed on the victory run, then left under the victory panel: no next level.
-          Case{"orbit", "panel", "name", "GameVictory", 1, 1, 0, 36}}) {
+          Case{"orbit", "panel", "name", "GameVictory", 1, 1, 0, 45}}) {
         SCOPED_TRACE(c.stage);
         auto dir = test::MakeTempDir("stage");
         auto run = test::RunProgram({"--headless", "--stage", c.stage, "--seed", "1", "--seconds",

@@ -147,6 +147,24 @@ TEST(CourseBuilder, SpinsThePicturesOfPickupsWhileTheirTriggersStandStill) {
     }
 }
 
+TEST(CourseBuilder, MarksBothEdgesOfEveryFloorWithDrawnKerbsInTheEdgeColour) {
+    Built marked = BuildCourse({{{"floor", 6}}}, {{"edgeColor", "#173049"}});
+    ASSERT_EQ(marked.errors.size(), 0u) << marked.errors[0].Message();
+    Node& floor = marked.Find("Floor0");
+    for (const char* side : {"EdgeLeft", "EdgeRight"}) {
+        Node* kerb = floor.FindOrNull(side);
+        ASSERT_NE(kerb, nullptr) << side;
+        auto* mesh = kerb->GetComponent<MeshRenderer>();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_NEAR(mesh->color().b, 0x49 / 255.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(mesh->size().z, 6) << "the floor's whole length";
+        EXPECT_NEAR(std::abs(mesh->centre().x) + mesh->size().x / 2, 2, 1e-4f) << "at the edge of a run of 4";
+        EXPECT_EQ(kerb->GetComponent<BoxCollider>(), nullptr) << "drawn only";
+    }
+    Built bare = BuildCourse({{{"floor", 6}}});
+    EXPECT_EQ(bare.Find("Floor0").FindOrNull("EdgeLeft"), nullptr) << "no edge colour, no kerbs";
+}
+
 TEST(CourseBuilder, TurnsLeftThenRightAroundCornerPointsThatParentTheirTriggers) {
     Built b = BuildCourse(
         {{{"floor", 6}}, {{"corner", "left"}}, {{"floor", 8}}, {{"corner", "right"}}, {{"floor", 6}}});

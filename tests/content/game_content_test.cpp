@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "content/content_library.h"
+#include "content/content_reader.h"
 #include "content/course_builder.h"
 #include "content/course_checker.h"
 #include "content/course_walker.h"
@@ -218,6 +220,40 @@ TEST(GameContent, EveryMapEndsInAFinishAndAVictoryRunWithPickupsForEachHazardBef
         }
         EXPECT_GT(walls + gaps, 0) << "something to build over";
         EXPECT_EQ(tips, n == 0 ? 4 : 0) << "the tips belong to the tutorial";
+    }
+}
+
+/// WCAG's contrast ratio of two opaque colours.
+float ContrastRatio(Color a, Color b) {
+    auto luminance = [](Color c) {
+        auto linear = [](float v) {
+            return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST(GameContent, EveryRoadIsMarkedAlongItsEdgesAtThreeToOneAgainstItsWorldsGround) {
+    for (int n = 0; n <= 75; ++n) {
+        std::string file = "courses/Map" + std::to_string(n) + ".json";
+        SCOPED_TRACE(file);
+        Course course = ReadCourse(file);
+        std::ifstream in(std::string(PLOVANE_CONTENT_DIR) + "/" + file);
+        nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        const nlohmann::json* ground = nullptr;  // World/Ground0's mesh
+        for (auto& node : json["nodes"])
+            if (node.value("name", "") == "World")
+                for (auto& child : node["children"])
+                    if (child.value("name", "") == "Ground0") ground = &child["components"][0];
+        ASSERT_NE(ground, nullptr);
+        std::vector<ContentError> errors;
+        ContentReader r(*ground, file, "/ground", errors);
+        Color under = r.Color("color", Color{});
+        ASSERT_TRUE(errors.empty());
+        EXPECT_GT(course.edgeColor.a, 0.99f) << "kerbs on every floor";
+        EXPECT_GE(ContrastRatio(course.edgeColor, under), 3.0f) << "the kerbs against the ground below";
     }
 }
 
