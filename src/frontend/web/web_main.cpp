@@ -119,7 +119,7 @@ void Frame() {
     const double now = emscripten_get_now() / 1000.0;
     if (game->stepped && !game->fast && now - game->lastSeconds < kLeastSteppedSeconds) return;
     app.PumpEvents(runner.engine().input());  // a page is never closed from inside
-    const Rect column = app.column();  // the page's canvas is a column already: all of it
+    const Rect column = app.column();         // the page's canvas is a column already: all of it
     Vec2 size = column.size();
     app.renderer().SetColumn({column.x, column.y});
 
