@@ -1,12 +1,26 @@
 // CastOrNull<T>(p): `p` as a T*, or null when it is not one; what a dynamic_cast gives. When T is final
 // (no class derives from it) it compares the dynamic type instead, several times cheaper: component and
 // module lookups run many times a frame.
+// TypeKey<T>(): one address per type. Comparing two keys is one pointer compare, where type_info's
+// compare goes on to compare the mangled names whenever the two types differ. The key is the same
+// wherever it is asked within one program; every component and engine state lives in the program
+// itself (the window module speaks only C), never in a separately loaded library.
 #pragma once
 
 #include <type_traits>
 #include <typeinfo>
 
 namespace plovane {
+
+template <class T>
+struct TypeKeyOf {
+    static constexpr char key = 0;
+};
+
+template <class T>
+constexpr const void* TypeKey() {
+    return &TypeKeyOf<std::remove_cv_t<T>>::key;
+}
 
 template <class T, class From>
 T* CastOrNull(From* p) {

@@ -385,8 +385,8 @@ struct PhysicsWorld::Impl {
         colliders.clear();
         for (auto& c : node.components()) {
             if (!IsJoined(*c)) continue;
-            if (auto* r = CastOrNull<RigidBody>(c.get()); r && !rb) rb = r;
-            if (auto* b = CastOrNull<BoxCollider>(c.get())) colliders.push_back(b);
+            if (auto* r = ComponentCastOrNull<RigidBody>(c.get()); r && !rb) rb = r;
+            if (auto* b = ComponentCastOrNull<BoxCollider>(c.get())) colliders.push_back(b);
         }
         if (!rb && colliders.empty() && HasObjects(e)) {
             Park(e);

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "platform/core/cast.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/scene/routine.h"
@@ -68,6 +69,8 @@ class Component : public Object {
     /// overrides OnFrame / OnPhysicsStep has work there.
     bool runsOnFrame() const { return runsOnFrame_; }
     bool runsOnPhysicsStep() const { return runsOnPhysicsStep_; }
+    /// TypeKey of this component's own class, stamped by Node::AddComponent.
+    const void* typeKey() const { return typeKey_; }
 
   protected:
     /// Makes `operation` callable by name through Invoke.
@@ -83,6 +86,7 @@ class Component : public Object {
     bool _runOperation(const std::string& operation);
 
     Node* node_ = nullptr;  // the owner; valid while this component exists
+    const void* typeKey_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -109,6 +113,17 @@ constexpr bool OverridesOnPhysicsStep() {
         return !std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
     else
         return true;
+}
+
+/// `c` as a T, or null, as a dynamic_cast gives. For a final T (no class derives from it) it compares
+/// the type key stamped when the component was added: one pointer compare.
+template <class T, class From>
+T* ComponentCastOrNull(From* c) {
+    if constexpr (std::is_final_v<T>) {
+        return c && c->typeKey() == TypeKey<T>() ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
 }
 
 }  // namespace plovane

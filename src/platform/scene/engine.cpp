@@ -59,14 +59,14 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-void* Engine::_stateOrNull(std::type_index type) const {
+void* Engine::_stateOrNull(const void* typeKey) const {
     for (const auto& owned : states_)
-        if (owned.type == type) return owned.state.get();
+        if (owned.typeKey == typeKey) return owned.state.get();
     return nullptr;
 }
 
-void* Engine::_addState(std::type_index type, void* state, void (*destroy)(void*)) {
-    states_.push_back({type, std::unique_ptr<void, void (*)(void*)>(state, destroy)});
+void* Engine::_addState(const void* typeKey, void* state, void (*destroy)(void*)) {
+    states_.push_back({typeKey, std::unique_ptr<void, void (*)(void*)>(state, destroy)});
     return state;
 }
 

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/cast.h"
@@ -68,13 +67,13 @@ class Engine {
     /// default-made on first use. States go when the engine goes, after its scenes, newest first.
     template <class T>
     T& state() {
-        if (void* found = _stateOrNull(typeid(T))) return *static_cast<T*>(found);
-        return *static_cast<T*>(_addState(typeid(T), new T(), [](void* p) { delete static_cast<T*>(p); }));
+        if (void* found = _stateOrNull(TypeKey<T>())) return *static_cast<T*>(found);
+        return *static_cast<T*>(_addState(TypeKey<T>(), new T(), [](void* p) { delete static_cast<T*>(p); }));
     }
     /// This engine's T if it was made, else null.
     template <class T>
     T* stateOrNull() const {
-        return static_cast<T*>(_stateOrNull(typeid(T)));
+        return static_cast<T*>(_stateOrNull(TypeKey<T>()));
     }
 
     /// Runs one frame of `realSeconds` of real time.
@@ -107,8 +106,8 @@ class Engine {
     void _tearDown(Node& root);
     void _flushDestroyed();
 
-    void* _stateOrNull(std::type_index type) const;
-    void* _addState(std::type_index type, void* state, void (*destroy)(void*));
+    void* _stateOrNull(const void* typeKey) const;
+    void* _addState(const void* typeKey, void* state, void (*destroy)(void*));
     void _runPendingStarts();
     void _noteEnableDelivered() { startsMayBeDue_ = true; }
     /// Files a newly created component in the passes it has work in.
@@ -129,7 +128,7 @@ class Engine {
     };
 
     struct OwnedState {
-        std::type_index type;
+        const void* typeKey;  // TypeKey of the state's class
         std::unique_ptr<void, void (*)(void*)> state;
     };
 

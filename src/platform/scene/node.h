@@ -122,6 +122,7 @@ class Node : public Object {
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->typeKey_ = TypeKey<T>();
         raw->runsOnFrame_ = OverridesOnFrame<T>();
         raw->runsOnPhysicsStep_ = OverridesOnPhysicsStep<T>();
         _attachComponent(std::move(owned));
@@ -130,7 +131,7 @@ class Node : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = CastOrNull<T>(c.get())) return t;
+            if (auto* t = ComponentCastOrNull<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>

@@ -19,14 +19,16 @@ float CanvasGroup::EffectiveAlpha(const Node& node) {
     float alpha = 1;
     for (const Node* n = &node; n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = CastOrNull<const CanvasGroup>(c.get()); g && g->enabled()) alpha *= g->def_.alpha;
+            if (auto* g = ComponentCastOrNull<const CanvasGroup>(c.get()); g && g->enabled())
+                alpha *= g->def_.alpha;
     return alpha;
 }
 
 bool CanvasGroup::AllowsInteraction(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = CastOrNull<const CanvasGroup>(c.get()); g && g->enabled() && !g->def_.interactable)
+            if (auto* g = ComponentCastOrNull<const CanvasGroup>(c.get());
+                g && g->enabled() && !g->def_.interactable)
                 return false;
     return true;
 }
@@ -34,7 +36,7 @@ bool CanvasGroup::AllowsInteraction(const Node& node) {
 bool CanvasGroup::AllowsRaycasts(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = CastOrNull<const CanvasGroup>(c.get());
+            if (auto* g = ComponentCastOrNull<const CanvasGroup>(c.get());
                 g && g->enabled() && !g->def_.blocksRaycasts)
                 return false;
     return true;

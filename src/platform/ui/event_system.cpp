@@ -24,15 +24,17 @@ namespace {
 bool IsRaycastTarget(const Node& node) {
     for (auto& c : node.components()) {
         if (!c->enabled()) continue;
-        if (auto* image = CastOrNull<const Image>(c.get()); image && image->raycastTarget()) return true;
-        if (auto* text = CastOrNull<const Text>(c.get()); text && text->raycastTarget()) return true;
+        if (auto* image = ComponentCastOrNull<const Image>(c.get()); image && image->raycastTarget())
+            return true;
+        if (auto* text = ComponentCastOrNull<const Text>(c.get()); text && text->raycastTarget()) return true;
     }
     return false;
 }
 
 bool LetsRaycastsThrough(const Node& node) {
     for (auto& c : node.components())
-        if (auto* g = CastOrNull<const CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts())
+        if (auto* g = ComponentCastOrNull<const CanvasGroup>(c.get());
+            g && g->enabled() && !g->blocksRaycasts())
             return true;
     return false;
 }
@@ -46,7 +48,7 @@ struct ScrollScope {
 
 bool HasScrollView(const Node& node) {
     for (auto& c : node.components())
-        if (CastOrNull<const ScrollView>(c.get()) && c->enabled()) return true;
+        if (ComponentCastOrNull<const ScrollView>(c.get()) && c->enabled()) return true;
     return false;
 }
 
@@ -54,7 +56,7 @@ bool HasScrollView(const Node& node) {
 std::optional<Rect> ClipAt(const Node& node, const ScrollScope* scopes, std::optional<Rect> clip) {
     for (const ScrollScope* s = scopes; s; s = s->outer)
         for (auto& c : s->scrollNode->components())
-            if (auto* view = CastOrNull<const ScrollView>(c.get());
+            if (auto* view = ComponentCastOrNull<const ScrollView>(c.get());
                 view && view->enabled() && view->contentOrNull() == &node) {
                 Rect viewport = view->ViewportScreenRect();
                 clip = clip ? ScrollView::Intersect(*clip, viewport) : viewport;
