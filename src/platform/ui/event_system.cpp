@@ -21,22 +21,36 @@ namespace plovane {
 
 namespace {
 
-bool IsRaycastTarget(const Node& node) {
-    for (auto& c : node.components()) {
-        if (!c->enabled()) continue;
-        if (auto* image = ComponentCastOrNull<const Image>(c.get()); image && image->raycastTarget())
-            return true;
-        if (auto* text = ComponentCastOrNull<const Text>(c.get()); text && text->raycastTarget()) return true;
-    }
-    return false;
-}
+/// What the hit test asks of a node's components, found in one pass over them.
+struct NodeRoles {
+    const Canvas* canvas = nullptr;    // the first
+    const UiRect* rect = nullptr;      // the first
+    bool raycastTarget = false;        // an enabled image or text that is a raycast target
+    bool letsRaycastsThrough = false;  // an enabled canvas group that does not block raycasts
+    bool scrolls = false;              // an enabled scroll view
+};
 
-bool LetsRaycastsThrough(const Node& node) {
-    for (auto& c : node.components())
-        if (auto* g = ComponentCastOrNull<const CanvasGroup>(c.get());
-            g && g->enabled() && !g->blocksRaycasts())
-            return true;
-    return false;
+NodeRoles RolesOf(const Node& node) {
+    NodeRoles roles;
+    for (auto& owned : node.components()) {
+        const Component* c = owned.get();
+        const void* key = c->typeKey();
+        if (key == TypeKey<UiRect>()) {
+            if (!roles.rect) roles.rect = static_cast<const UiRect*>(c);
+        } else if (key == TypeKey<Canvas>()) {
+            if (!roles.canvas) roles.canvas = static_cast<const Canvas*>(c);
+        } else if (key == TypeKey<Image>()) {
+            roles.raycastTarget |= c->enabled() && static_cast<const Image*>(c)->raycastTarget();
+        } else if (key == TypeKey<Text>()) {
+            roles.raycastTarget |= c->enabled() && static_cast<const Text*>(c)->raycastTarget();
+        } else if (key == TypeKey<CanvasGroup>()) {
+            auto* g = static_cast<const CanvasGroup*>(c);
+            roles.letsRaycastsThrough |= g->enabled() && !g->blocksRaycasts();
+        } else if (key == TypeKey<ScrollView>()) {
+            roles.scrolls |= c->enabled();
+        }
+    }
+    return roles;
 }
 
 /// A node with an enabled scroll view, above the nodes being walked: its content, somewhere below,
@@ -45,12 +59,6 @@ struct ScrollScope {
     const Node* scrollNode;
     const ScrollScope* outer;
 };
-
-bool HasScrollView(const Node& node) {
-    for (auto& c : node.components())
-        if (ComponentCastOrNull<const ScrollView>(c.get()) && c->enabled()) return true;
-    return false;
-}
 
 /// `clip` narrowed by the viewport of every scroll view in `scopes` whose content is `node`.
 std::optional<Rect> ClipAt(const Node& node, const ScrollScope* scopes, std::optional<Rect> clip) {
@@ -68,17 +76,22 @@ std::optional<Rect> ClipAt(const Node& node, const ScrollScope* scopes, std::opt
 // Returns true to stop early once `firstOnly` has found one.
 bool Collect(const Node& node, const UiFrame& parentFrame, const ScrollScope* scopes,
              std::optional<Rect> clip, Vec2 screen, bool firstOnly, std::vector<Node*>& out) {
-    if (!node.activeSelf() || node.isDestroyed() || LetsRaycastsThrough(node)) return false;
+    if (!node.activeSelf() || node.isDestroyed()) return false;
+    const NodeRoles roles = RolesOf(node);
+    if (roles.letsRaycastsThrough) return false;
     if (scopes) clip = ClipAt(node, scopes, clip);
     // Nothing below a clip that misses the pointer can be hit.
     if (clip && (clip->width <= 0 || clip->height <= 0 || !clip->Contains(screen))) return false;
-    UiFrame frame = UiRect::ChildFrame(parentFrame, node);
+    // UiRect::ChildFrame, with the components already found.
+    UiFrame frame = roles.canvas && roles.canvas->IsRootCanvas()
+                        ? roles.canvas->frame()
+                        : UiRect::LayOut(parentFrame, node, roles.rect);
     ScrollScope here{&node, scopes};
-    const ScrollScope* inner = HasScrollView(node) ? &here : scopes;
+    const ScrollScope* inner = roles.scrolls ? &here : scopes;
     auto& children = node.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (Collect(**it, frame, inner, clip, screen, firstOnly, out)) return true;
-    if (IsRaycastTarget(node) && frame.ScreenRect().Contains(screen)) {
+    if (roles.raycastTarget && frame.ScreenRect().Contains(screen)) {
         out.push_back(const_cast<Node*>(&node));
         if (firstOnly) return true;
     }

@@ -35,9 +35,12 @@ UiFrame UiRect::ChildFrame(const UiFrame& parent, const Node& child) {
 }
 
 UiFrame UiRect::LayOut(const UiFrame& parent, const Node& child) {
+    return LayOut(parent, child, child.GetComponent<UiRect>());
+}
+
+UiFrame UiRect::LayOut(const UiFrame& parent, const Node& child, const UiRect* ui) {
     UiFrame frame = parent;
     frame.scale = Mul(parent.scale, Scale2(child));
-    const UiRect* ui = child.GetComponent<UiRect>();
     if (!ui) return frame;  // shares the parent's rectangle
     Vec2 size = Mul(ui->def_.anchorMax - ui->def_.anchorMin, parent.rect.size()) + ui->def_.sizeDelta;
     Vec2 pivotInParent = ui->_anchorReference(parent.rect) + ui->def_.anchoredPosition;

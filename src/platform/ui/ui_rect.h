@@ -90,6 +90,8 @@ class UiRect final : public Component {
     static UiFrame ChildFrame(const UiFrame& parent, const Node& child);
     /// The anchor rules alone: `child` laid out in `parent`, with the child's local scale.
     static UiFrame LayOut(const UiFrame& parent, const Node& child);
+    /// LayOut with the child's first UiRect (or null) already found.
+    static UiFrame LayOut(const UiFrame& parent, const Node& child, const UiRect* childRect);
 
   private:
     /// The anchor reference point in the parent's space (reference units from the parent's pivot).
