@@ -3,8 +3,9 @@
 // module lookups run many times a frame.
 // TypeKey<T>(): one address per type. Comparing two keys is one pointer compare, where type_info's
 // compare goes on to compare the mangled names whenever the two types differ. The key is the same
-// wherever it is asked within one program; every component and engine state lives in the program
-// itself (the window module speaks only C), never in a separately loaded library.
+// wherever it is asked within one program. Every component is added and every engine state made and
+// looked up in the program itself; the window module, which finds the engine in the program, asks for
+// neither.
 #pragma once
 
 #include <type_traits>
