@@ -17,6 +17,8 @@ endif()
 
 # The coroutine names come from <experimental/coroutine> (src/web_compat): clang 14 says so each time.
 add_compile_options(-Wall -Wextra -Wpedantic -fexceptions -Wno-deprecated-experimental-coroutine)
+# As on the desktop: no fused multiply-add, so that both builds round alike (replays compare them).
+add_compile_options(-ffp-contract=off)
 if(PLOVANE_WERROR)
   add_compile_options(-Werror)
 endif()

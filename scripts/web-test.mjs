@@ -13,7 +13,8 @@
 //   7. in Chinese, the home screen's texts are drawn (the shipped font holds their glyphs);
 //   8. a phone on its side is asked to turn upright, in Chinese and in English;
 //   9. each replay of --replays (tests/replays) plays in the browser to the digest the desktop's
-//      plays it to, and else the first event where the two builds part is named;
+//      plays it to, and else the first event where the two builds part is named; a level recorded in
+//      the page (?record) is offered as a download that the desktop plays to the same digest;
 // and, on a phone (390 x 844 at ratio 3): the manifest and its icons; the drawing-buffer cap; a
 // second visit's bytes (the service worker answers); an offline reload that reaches the home screen
 // and plays a level; a new build taken at the next start; two tabs (the second shows a message and runs nothing; its button hands the game
@@ -404,6 +405,27 @@ async function phoneCases(browser) {
   await b.close();
 }
 
+async function checkBrowserRecording(browser, page) {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "plovane-downloads-"));
+  try {
+    await browser.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await page.go(base + "?record&seed=3&autoplay&levels=1&events");
+    await page.waitFor("Module.plovaneExitStatus !== undefined && String(Module.plovaneExitStatus)", 300000);
+    let file = null;
+    for (let i = 0; i < 100 && !file; ++i, await sleep(100)) {
+      const found = fs.readdirSync(downloads).find((f) => f.endsWith(".jsonl"));
+      if (found) file = path.join(downloads, found);
+    }
+    const desktop = file ? spawnSync(opt.desktop, ["--headless", "--replay", file], { encoding: "utf8" }) : null;
+    if (file) fs.copyFileSync(file, path.join(opt.out, "recorded-in-browser.jsonl"));
+    check("a level recorded in the browser is offered as a download and plays the same on the desktop",
+      desktop && desktop.status === 0 && /matches the recording/.test(desktop.stderr),
+      file ? `${fs.statSync(file).size} bytes; desktop: ${desktop.stderr.trim()}` : "no download");
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}
+
 // ---- The run ---------------------------------------------------------------------------------------
 let site = await startServer({ root: opt.site, port: 0 });
 const sitePort = site.address().port;
@@ -566,6 +588,7 @@ try {
   //    (as fast as it goes), gives the same event digest; where they part, the first differing event says
   //    where to look.
   await checkReplays(page);
+  await checkBrowserRecording(browser, page);
 
   if (page.errors.length) console.log("page errors:\n  " + page.errors.join("\n  "));
   await page.close();  // it holds the game: one per device
