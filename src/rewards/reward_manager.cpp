@@ -247,7 +247,9 @@ void RewardManager::OpenBox(Handle<Node> boxNode) {
 
 Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
     co_await WaitSeconds{0.5f};
-    const Vec3 home = icon.Resolve() ? icon.Resolve()->localPosition() : Vec3{};
+    // Where the coin sits in its box: a UI node is placed by its rectangle's anchored position.
+    UiRect* iconRect = icon.Resolve() ? icon.Resolve()->GetComponent<UiRect>() : nullptr;
+    const Vec2 home = iconRect ? iconRect->anchoredPosition() : Vec2{};
     MenuManager* hud = MenuManager::UI.Resolve();
     UiRect* counter = hud ? hud->_coin.Resolve() : nullptr;
     if (Node* n = icon.Resolve(); n && counter) {
@@ -268,7 +270,7 @@ Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
     // end 1 s after the press, so one frame more), one grows back in the box.
     co_await WaitSeconds{0.3f};
     if (Node* n = icon.Resolve()) {
-        n->SetLocalPosition(home);
+        if (UiRect* rect = n->GetComponent<UiRect>()) rect->SetAnchoredPosition(home);
         if (Tween* t = Resolve(TweenScale(n, 1.0f, 0.3f))) t->SetEase(Ease::OutBack);
     }
 }

@@ -138,6 +138,8 @@ TEST(RewardManager, ABoxPaysThroughTheCounterAfterPointSixSecondsWithTheCueAtPoi
     const int amount = BoxOf(box)->result;
     SoundSource* coin = h.audio().coin.Resolve();
     const int cues = coin->playCount();
+    box->FindComponentOrNull<UiRect>("Coin/Icon")->SetAnchoredPosition({30, 40});
+    const Vec2 homeOfIcon{30, 40};
     Press(box);
     EXPECT_EQ(box->FindComponentOrNull<Text>("Coin/Content/Text")->text(), std::to_string(amount));
     h.Seconds(0.55f);
@@ -151,7 +153,7 @@ TEST(RewardManager, ABoxPaysThroughTheCounterAfterPointSixSecondsWithTheCueAtPoi
     EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 50 + amount);
     Node* icon = box->FindOrNull("Coin/Icon");
     EXPECT_NEAR(icon->localScale().x, 1, 1e-3f) << "the opened box keeps a coin beside its number";
-    EXPECT_NEAR(icon->localPosition().x, 0, 1e-3f) << "back in its box";
+    EXPECT_EQ(icon->GetComponent<UiRect>()->anchoredPosition(), homeOfIcon) << "back in its box";
 }
 
 TEST(RewardManager, ASecondPressOnAnOpenedBoxSpendsNoKeyAndPaysNothing) {
