@@ -1,16 +1,18 @@
 #include "app/settings_file.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "platform/core/bounded_file.h"
 #include "platform/core/json_text.h"
 
 namespace plovane {
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr size_t kLargestSettingsFile = kMebibyte;
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 /// True when text[from, from + count) is count ASCII decimal digits.
@@ -43,9 +46,46 @@ bool IsSlotCode(const std::string& text) {
     return text.size() == 9 && IsDigits(text, 0, 9);
 }
 
-/// A host name or address: no scheme, path or space.
+/// A host name (letters, digits, hyphens and dots, each label 1 to 63 of them, not starting or ending
+/// with a hyphen), an IPv4 address or an IPv6 address without brackets: nothing that could carry a
+/// port, a path, a user or a fragment into the request's address.
 bool IsHost(const std::string& text) {
-    return !text.empty() && text.find_first_of(" \t\r\n/") == std::string::npos;
+    in6_addr v6{};
+    if (text.find(':') != std::string::npos) return inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+    if (text.empty() || text.size() > 253) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = text.find('.', start);
+        const std::string label =
+            text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const bool fine =
+            !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
+            std::all_of(label.begin(), label.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+            });
+        if (!fine) return dot == std::string::npos && label.empty() && start > 0;  // one trailing dot
+        if (dot == std::string::npos) return true;
+        start = dot + 1;
+    }
+}
+
+/// The first key of the top-level object that appears twice, if any (the JSON library keeps the
+/// last one silently).
+std::optional<std::string> DuplicateTopKey(const std::string& text) {
+    std::set<std::string> seen;
+    std::optional<std::string> duplicate;
+    auto track = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1 && !duplicate && parsed.is_string() &&
+            !seen.insert(parsed.get<std::string>()).second)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    try {
+        nlohmann::json ignored = nlohmann::json::parse(text, track);
+        (void)ignored;
+    } catch (const std::exception&) {
+    }
+    return duplicate;
 }
 
 struct StringKey {
@@ -89,7 +129,9 @@ const NumberKey kNumberKeys[] = {
 /// Takes one key of the file; null, or what was wrong with it.
 const char* ApplyKey(SettingsFile& settings, const std::string& key, const nlohmann::json& value) {
     if (key == "ad_config_host") {
-        if (!value.is_string() || !IsHost(value.get<std::string>())) return "expected a host name";
+        if (!value.is_string() || !IsHost(value.get<std::string>()))
+            return "expected a host name (letters, digits, hyphens and dots) or an IP address, without a "
+                   "port or a path";
         settings.adConfigHost = value.get<std::string>();
         return nullptr;
     }
@@ -166,6 +208,8 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
     }
     const nlohmann::json& root = *parsed;
     if (!root.is_object()) return fail("expected a JSON object of settings");
+    if (auto duplicate = DuplicateTopKey(text))
+        return fail("key '" + ShownKey(*duplicate) + "': given more than once");
     SettingsFile settings;
     for (const auto& [key, value] : root.items()) {
         if (const char* problem = ApplyKey(settings, key, value))
@@ -175,23 +219,11 @@ std::optional<SettingsFile> ParseSettingsFile(const std::string& text, const std
 }
 
 std::optional<SettingsFile> LoadSettingsFile(const fs::path& path, std::string* error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        if (error) *error = path.string() + ": is a directory, not a settings file";
-        return std::nullopt;
-    }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (error) *error = path.string() + ": cannot read the file (" + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed) {
-        if (error) *error = path.string() + ": cannot read the file";
+    std::string text, reason;
+    BoundedRead how;
+    how.maxBytes = kLargestSettingsFile;
+    if (ReadBoundedFile(path, how, &text, &reason) != BoundedReadResult::kRead) {
+        if (error) *error = path.string() + ": " + reason;
         return std::nullopt;
     }
     return ParseSettingsFile(text, path.string(), error);

@@ -3,19 +3,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cstdio>
+#include <sstream>
 #include <system_error>
+
+#include "platform/core/bounded_file.h"
+#include "platform/services/data_dir.h"
 
 namespace plovane {
 
 namespace {
 constexpr const char* kHeader = "plovane content check 1";
 constexpr const char* kKeyPrefix = "key ";
+constexpr size_t kLargestRecord = kMebibyte;
 }  // namespace
 
 std::optional<ContentCheckCache::Record> ContentCheckCache::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    // Never through a link, never a FIFO or a device, never more than a record can be: anything else is
+    // as if there were no record, and the full check runs (and replaces it).
+    BoundedRead how;
+    how.maxBytes = kLargestRecord;
+    how.followLinks = false;
+    std::string text, reason;
+    const BoundedReadResult read = ReadBoundedFile(file, how, &text, &reason);
+    if (read == BoundedReadResult::kRefused)
+        std::fprintf(stderr, "plovane: the content-check record %s %s; checking the content in full\n",
+                     file.c_str(), reason.c_str());
+    if (read != BoundedReadResult::kRead) return std::nullopt;
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != kHeader) return std::nullopt;
     if (!std::getline(in, line) || !line.starts_with(kKeyPrefix)) return std::nullopt;
@@ -29,22 +44,11 @@ std::optional<ContentCheckCache::Record> ContentCheckCache::Read(const std::file
 }
 
 bool ContentCheckCache::Write(const std::filesystem::path& file, const Record& record) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path fresh = file.string() + ".new-" + std::to_string(getpid());
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out << kHeader << '\n' << kKeyPrefix << record.key << '\n';
-        for (const std::string& path : record.files) out << path << '\n';
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(fresh, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(fresh, file, ec);
-    if (ec) std::filesystem::remove(fresh, ec);
-    return !ec;
+    std::optional<DataDir> dir = DataDir::Open(file.has_parent_path() ? file.parent_path() : ".", nullptr);
+    if (!dir) return false;
+    std::string text = std::string(kHeader) + "\n" + kKeyPrefix + record.key + "\n";
+    for (const std::string& path : record.files) text += path + "\n";
+    return dir->ReplaceFile(file.filename().string(), text);
 }
 
 std::string ContentCheckCache::ProgramIdentity() {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "content/content_check_cache.h"
 #include "content/content_hash.h"
 #include "content/content_reader.h"
 #include "content/game_component_readers.h"
+#include "platform/core/bounded_file.h"
 #include "platform/core/json_text.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_manager.h"
@@ -19,17 +19,14 @@ namespace {
 constexpr const char* kSceneList = "scenes.json";
 constexpr const char* kTemplateDir = "templates";
 
-/// The whole of the file at `path` in `text`; false when it cannot be read to its end.
-bool ReadWhole(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) return false;
-    text.resize(size_t(size));
-    in.read(text.data(), size);
-    return in.gcount() == size && in.peek() == std::char_traits<char>::eof();
+constexpr size_t kLargestContentFile = 16 * kMebibyte;
+
+/// The whole of the regular file at `path` in `text`; false, with *reason, when it cannot be read to
+/// its end, is no regular file (a directory, a FIFO) or is larger than any content file may be.
+bool ReadWhole(const std::filesystem::path& path, std::string& text, std::string* reason) {
+    BoundedRead how;
+    how.maxBytes = kLargestContentFile;
+    return ReadBoundedFile(path, how, &text, reason) == BoundedReadResult::kRead;
 }
 
 std::string DigestOf(const std::string& text) {
@@ -145,10 +142,11 @@ ContentLibrary::ContentFile* ContentLibrary::_read(const std::string& relative, 
     file->singleUse = singleUse_.count(key) > 0;
     ContentFile* raw = file.get();
     files_[key] = std::move(file);
-    raw->readable = ReadWhole(dir_ / path, raw->text);
+    std::string reason;
+    raw->readable = ReadWhole(dir_ / path, raw->text, &reason);
     if (!raw->readable) {
         raw->text.clear();
-        if (!quiet) errors_.push_back({from, pointer, "cannot read '" + raw->display + "'"});
+        if (!quiet) errors_.push_back({from, pointer, "cannot read '" + raw->display + "': it " + reason});
         return nullptr;
     }
     raw->digest = DigestOf(raw->text);
@@ -187,8 +185,9 @@ void ContentLibrary::_release(ContentFile& file) {
 bool ContentLibrary::_reread(ContentFile& file) {
     file.released = false;
     std::string text;
-    if (!ReadWhole(file.display, text)) {
-        errors_.push_back({file.display, "/", "cannot read it again"});
+    std::string reason;
+    if (!ReadWhole(file.display, text, &reason)) {
+        errors_.push_back({file.display, "/", "cannot read it again: it " + reason});
         return false;
     }
     if (DigestOf(text) != file.digest) {

@@ -42,6 +42,16 @@ std::unique_ptr<Node> NodeBuilder::BuildNode(const nlohmann::json& json, const s
         return nullptr;
     }
     if (std::unique_ptr<Node> known = _knownStandIn(json)) return known;
+    if (depth_ >= kDeepestNodes) {
+        errors_.push_back(
+            {file, pointer, "nodes nested deeper than " + std::to_string(kDeepestNodes) + " levels"});
+        return nullptr;
+    }
+    struct Deeper {
+        int& depth;
+        explicit Deeper(int& d) : depth(++d) {}
+        ~Deeper() { --depth; }
+    } deeper(depth_);
     ContentReader r(json, file, pointer, errors_);
     if (keysTrusted_) r.TrustKeys();
     std::string name = r.RequiredString("name");

@@ -29,6 +29,10 @@ class Node;
 
 class NodeBuilder {
   public:
+    /// Nodes nested deeper than this (counting the nodes of the templates they are made from) are a
+    /// content error: building recurses once a level.
+    static constexpr int kDeepestNodes = 64;
+
     /// A template's node object and the file it came from.
     struct TemplateSource {
         const nlohmann::json* node = nullptr;
@@ -125,6 +129,7 @@ class NodeBuilder {
     std::unordered_map<const Node*, Origin>* origins_ = nullptr;
     DeferFunction defer_;
     bool keysTrusted_ = false;
+    int depth_ = 0;  // nodes being built, one inside the other (templates included)
 };
 
 }  // namespace plovane

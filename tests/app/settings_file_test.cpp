@@ -1,11 +1,14 @@
 #include "app/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/bounded_file.h"
 
 namespace plovane {
 namespace {
@@ -78,10 +81,8 @@ TEST(SettingsFile, RefusesABadFileNamingTheFileAndTheKey) {
          "settings.json: key 'ad_config_timeout_s': expected a number of seconds greater than 0"},
         {R"({"ad_config_timeout_s": true})",
          "settings.json: key 'ad_config_timeout_s': expected a number of seconds greater than 0"},
-        {R"({"ad_config_host": 5000})", "settings.json: key 'ad_config_host': expected a host name"},
-        {R"({"ad_config_host": ""})", "settings.json: key 'ad_config_host': expected a host name"},
-        {R"({"ad_config_host": "http://ads.example/"})",
-         "settings.json: key 'ad_config_host': expected a host name"},
+        {R"({"offline": true, "sandbox_fill": 0.5, "offline": false})",
+         "settings.json: key 'offline': given more than once"},
         {R"({"offline": "yes"})", "settings.json: key 'offline': expected true or false"},
         {R"({"offline": 1})", "settings.json: key 'offline': expected true or false"},
         {R"({"offline": false, "sandbox_filll": 1})", "settings.json: key 'sandbox_filll': unknown key"},
@@ -96,6 +97,50 @@ TEST(SettingsFile, RefusesABadFileNamingTheFileAndTheKey) {
         std::string error;
         EXPECT_FALSE(ParseSettingsFile(c.text, "settings.json", &error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(SettingsFile, TakesAsTheConfigurationHostOnlyANameOrAnAddressWithNothingAfterIt) {
+    struct Host {
+        nlohmann::json value;
+        bool taken;
+    };
+    const Host hosts[] = {
+        {"127.0.0.1", true},
+        {"ads.example.com", true},
+        {"ads-1.example.com.", true},
+        {"localhost", true},
+        {"::1", true},
+        {"fe80::1:2", true},
+        {"2001:db8::8a2e:370:7334", true},
+        {"127.0.0.73:8099#", false},  // would send the request to another port and path
+        {"127.0.0.1:5000", false},
+        {"[::1]", false},
+        {"ads.example/q", false},
+        {"user@ads.example", false},
+        {"ads.example?x", false},
+        {"ads.example#", false},
+        {"ads example", false},
+        {"ads\texample", false},
+        {"ads\x01"
+         "example",
+         false},
+        {"-ads.example", false},
+        {"ads..example", false},
+        {"http://ads.example/", false},
+        {"", false},
+        {5000, false},
+    };
+    for (const Host& host : hosts) {
+        const nlohmann::json file = {{"ad_config_host", host.value}};
+        SCOPED_TRACE(file.dump());
+        std::string error;
+        const auto settings = ParseSettingsFile(file.dump(), "settings.json", &error);
+        EXPECT_EQ(settings.has_value(), host.taken) << error;
+        if (!host.taken) {
+            EXPECT_EQ(error.rfind("settings.json: key 'ad_config_host': expected a host name", 0), 0u)
+                << error;
+        }
     }
 }
 
@@ -192,9 +237,35 @@ TEST(SettingsFile, PlacesAJsonSyntaxErrorByLineAndColumn) {
 TEST(SettingsFile, AFileThatCannotBeReadIsAnErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(LoadSettingsFile("/nonexistent/plovane/settings.json", &error));
-    EXPECT_EQ(error, "/nonexistent/plovane/settings.json: cannot read the file (No such file or directory)");
-    EXPECT_FALSE(LoadSettingsFile(testing::TempDir(), &error));
-    EXPECT_EQ(error.rfind(testing::TempDir(), 0), 0u) << error;
+    EXPECT_EQ(error, "/nonexistent/plovane/settings.json: does not exist");
+}
+
+TEST(SettingsFile, AnythingButARegularFileOfAtMostOneMebibyteIsRefusedBeforeItIsRead) {
+    const fs::path dir = fs::path(testing::TempDir()) / "plovane-settings-special";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);  // no writer: a blocking open would hang
+    std::ofstream(dir / "large.json") << std::string(kMebibyte + 1, ' ');
+    std::ofstream(dir / "fits.json") << "{}" << std::string(kMebibyte - 2, ' ');
+    struct Case {
+        fs::path file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dir, "is a directory"},
+        {dir / "fifo", "is a FIFO, not a regular file"},
+        {"/dev/zero", "is a device, not a regular file"},
+        {"/dev/full", "is a device, not a regular file"},
+        {dir / "large.json", "is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LoadSettingsFile(c.file, &error)) << c.file;
+        EXPECT_EQ(error, c.file.string() + ": " + c.error);
+    }
+    std::string error;
+    EXPECT_TRUE(LoadSettingsFile(dir / "fits.json", &error)) << error;
+    fs::remove_all(dir);
 }
 
 TEST(SettingsFile, DefaultPathFollowsXdgConfigHomeElseHome) {

@@ -3,11 +3,14 @@
 #include "content/content_check_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "content/content_library.h"
+#include "platform/core/bounded_file.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_manager.h"
 #include "support/run_program.h"
@@ -157,6 +160,80 @@ TEST(ContentCheckCache, ADamagedRecordMeansAFullCheckThatWritesItAnew) {
         EXPECT_EQ(record->key, key);
         EXPECT_GE(record->files.size(), 4u);
     }
+}
+
+TEST(ContentCheckCache, ARecordThatIsNoRegularFileOrNamesADirectoryMeansAFullCheck) {
+    // Each record is planted after a passed check; the start must neither follow it nor hang on it,
+    // check in full, and leave a record it can read (a link is replaced, its target untouched).
+    struct Case {
+        const char* name;
+        std::function<void(CachedContent&)> plant;
+    };
+    const Case cases[] = {
+        {"a link to a file of the player's",
+         [](CachedContent& c) {
+             c.Write(c.dir / "mine", "the player's own file\n");
+             fs::remove(c.cache);
+             fs::create_symlink(c.dir / "mine", c.cache);
+         }},
+        {"a dangling link",
+         [](CachedContent& c) {
+             fs::remove(c.cache);
+             fs::create_symlink(c.dir / "nowhere", c.cache);
+         }},
+        {"a link to /dev/zero",
+         [](CachedContent& c) {
+             fs::remove(c.cache);
+             fs::create_symlink("/dev/zero", c.cache);
+         }},
+        {"a FIFO",
+         [](CachedContent& c) {
+             fs::remove(c.cache);
+             ASSERT_EQ(mkfifo(c.cache.c_str(), 0644), 0);
+         }},
+        {"a record naming a directory",
+         [](CachedContent& c) {
+             const std::string key = ContentCheckCache::Read(c.cache)->key;
+             c.Write(c.cache, "plovane content check 1\nkey " + key + "\ncourses\n");
+         }},
+        {"a record larger than 1 MiB",
+         [](CachedContent& c) {
+             c.Write(c.cache, "plovane content check 1\nkey 0123456789abcdef0123456789abcdef\n" +
+                                  std::string(kMebibyte, 'x') + "\n");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CachedContent c;
+        std::string error;
+        ASSERT_NE(c.Load(&error), nullptr) << error;
+        k.plant(c);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(c.Load(&error), nullptr) << error;
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(fs::is_symlink(c.cache));
+        EXPECT_TRUE(ContentCheckCache::Read(c.cache)) << "the full check wrote a record of its own";
+        if (fs::exists(c.dir / "mine")) {
+            std::ifstream mine(c.dir / "mine");
+            std::string text;
+            std::getline(mine, text);
+            EXPECT_EQ(text, "the player's own file");
+        }
+        EXPECT_FALSE(fs::exists(c.dir / "nowhere")) << "a dangling link makes no file";
+    }
+}
+
+TEST(ContentCheckCache, ALinkedRecordIsNamedInOneLine) {
+    CachedContent c;
+    std::string error;
+    ASSERT_NE(c.Load(&error), nullptr) << error;
+    fs::remove(c.cache);
+    fs::create_symlink("/dev/zero", c.cache);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ContentCheckCache::Read(c.cache));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "plovane: the content-check record " + c.cache.string() +
+                  " is a symbolic link; checking the content in full\n");
 }
 
 }  // namespace

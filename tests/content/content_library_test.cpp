@@ -2,10 +2,15 @@
 #include "content/content_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "content/node_builder.h"
+#include "platform/core/bounded_file.h"
+#include "platform/core/json_text.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/mesh_renderer.h"
 #include "platform/scene/node.h"
@@ -360,6 +365,97 @@ TEST(ContentLibrary, ADeferredNodeMustStartOffAndAddNothingOfItsOwn) {
         EXPECT_NE(error.find(expected), std::string::npos) << error;
         EXPECT_NE(error.find(c.what), std::string::npos) << error;
     }
+}
+
+/// A node named `name` with `depth` nodes below it, each the only child of the one before; the last is
+/// `leaf`.
+std::string NestedNodes(int depth, const std::string& name = "N",
+                        const std::string& leaf = R"({"name": "Leaf"})") {
+    std::string text = R"({"name": ")" + name + R"(", "children": [)";
+    for (int i = 1; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    text += leaf;
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+
+/// The base's Map1 with `node` beside its own.
+std::string Map1With(const std::string& node) {
+    return R"({"include": ["scenes/common.json"], "nodes": [{"name": "SceneMap", "tag": "Map", "children": [
+        {"name": "VictoryBox", "children": [{"name": "Progress"}]}]}, )" +
+           node + "]}";
+}
+
+TEST(ContentLibrary, HostileFilesAreContentErrorsNamingTheFileNotCrashesOrHangs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> plant;
+        std::string file;  // the file the message names, relative to the content
+        std::string what;  // part of the message
+    };
+    const std::string map1 = "courses/Map1.json";
+    std::string deepArrays = "/gravity";
+    for (size_t i = 1; i < kDeepestJson; ++i) deepArrays += "/0";
+    const Case cases[] = {
+        {"a directory as a scene's file",
+         [](const fs::path& dir) {
+             WriteFile(dir, "scenes.json", R"({"scenes": [{"name": "Map0", "file": "courses"}]})");
+         },
+         "courses", "is a directory"},
+        {"a directory as an include",
+         [&](const fs::path& dir) { WriteFile(dir, map1, R"({"include": ["courses"], "nodes": []})"); },
+         "courses", "is a directory"},
+        {"a FIFO as the scene list",
+         [](const fs::path& dir) {
+             fs::remove(dir / "scenes.json");
+             ASSERT_EQ(mkfifo((dir / "scenes.json").c_str(), 0644), 0);
+         },
+         "scenes.json", "is a FIFO, not a regular file"},
+        {"a link to /dev/zero as a course",
+         [&](const fs::path& dir) {
+             fs::remove(dir / map1);
+             fs::create_symlink("/dev/zero", dir / map1);
+         },
+         map1, "is a device, not a regular file"},
+        {"a course larger than 16 MiB",
+         [&](const fs::path& dir) { WriteFile(dir, map1, std::string(16 * kMebibyte + 1, ' ')); }, map1,
+         "is larger than 16 MiB"},
+        {"10,000 nodes one inside the other",
+         [&](const fs::path& dir) { WriteFile(dir, map1, Map1With(NestedNodes(10000))); }, map1,
+         ": values nested deeper than 128 levels"},
+        {"arrays nested 100,000 deep",
+         [&](const fs::path& dir) {
+             WriteFile(dir, map1,
+                       R"({"gravity": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+         },
+         map1, deepArrays + ": not valid JSON: values nested deeper than 128 levels"},
+        {"templates that nest nodes past the bound between them",
+         [&](const fs::path& dir) {
+             WriteFile(dir, "templates/Deep.json",
+                       NestedNodes(40, "Deep", R"({"name": "L", "template": "Deeper"})"));
+             WriteFile(dir, "templates/Deeper.json", NestedNodes(40, "Deeper"));
+         },
+         "templates/Deeper.json", ": nodes nested deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureContent content;
+        c.plant(content.dir);
+        std::string error;
+        EXPECT_EQ(content.Load(&error), nullptr);
+        const std::string file = (content.dir / c.file).string();
+        EXPECT_NE(error.find(file), std::string::npos) << error.substr(0, 2000);
+        EXPECT_NE(error.find(c.what), std::string::npos) << error.substr(0, 2000);
+    }
+}
+
+TEST(ContentLibrary, NodesNestedToTheBoundsAreBuilt) {
+    FixtureContent content;
+    WriteFile(content.dir, "courses/Map1.json", Map1With(NestedNodes(62)));
+    WriteFile(content.dir, "templates/Deep.json",
+              NestedNodes(30, "Deep", R"({"name": "L", "template": "Deeper"})"));
+    WriteFile(content.dir, "templates/Deeper.json", NestedNodes(NodeBuilder::kDeepestNodes - 32, "Deeper"));
+    std::string error;
+    EXPECT_NE(content.Load(&error), nullptr) << error.substr(0, 2000);
 }
 
 }  // namespace

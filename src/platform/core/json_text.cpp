@@ -1,5 +1,6 @@
 #include "platform/core/json_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace plovane {
@@ -32,17 +33,47 @@ std::string PointerOf(const std::vector<Frame>& frames) {
     return pointer.empty() ? "/" : pointer;
 }
 
-/// Parses again, tracking the place, only to describe a failure (the fast path has no callback).
-void Locate(const std::string& text, JsonTextFailure& failure) {
+/// The deepest nesting of objects and arrays in text (strings skipped), counting no further than
+/// `limit` + 1: one pass, no recursion.
+size_t NestingDepth(const std::string& text, size_t limit) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+/// Thrown from the place-tracking parse where the text nests too deep.
+struct TooDeep {};
+
+/// Parses again, tracking the place, only to describe a failure (the fast path has no callback). With
+/// `stopDeeperThan`, stops at the first value nested deeper than that.
+void Locate(const std::string& text, JsonTextFailure& failure, size_t stopDeeperThan = 0) {
     std::vector<Frame> frames;
-    auto track = [&frames](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    auto track = [&frames, stopDeeperThan](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         switch (event) {
             case Event::object_start:
-                frames.push_back({false, {}, 0});
-                break;
             case Event::array_start:
-                frames.push_back({true, {}, 0});
+                if (stopDeeperThan && frames.size() >= stopDeeperThan) throw TooDeep{};
+                frames.push_back({event == Event::array_start, {}, 0});
                 break;
             case Event::key:
                 if (!frames.empty() && parsed.is_string()) frames.back().key = parsed.get<std::string>();
@@ -63,6 +94,7 @@ void Locate(const std::string& text, JsonTextFailure& failure) {
     } catch (const nlohmann::json::parse_error& e) {
         failure.byte = e.byte;
     } catch (const nlohmann::json::exception&) {
+    } catch (const TooDeep&) {
     }
     failure.pointer = PointerOf(frames);
     if (!frames.empty() && !frames.front().array) failure.topKey = frames.front().key;
@@ -91,6 +123,17 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text, JsonTextFai
         found.reason =
             "a NUL byte at byte " + std::to_string(nul + 1) + " (only white space may follow the value)";
         if (failure) *failure = found;
+        return std::nullopt;
+    }
+    // A bound on nesting keeps every reader of the value (the node builder, the checks) from
+    // recursing without end, and their memory linear in the text.
+    if (NestingDepth(text, kDeepestJson) > kDeepestJson) {
+        found.reason = "values nested deeper than " + std::to_string(kDeepestJson) + " levels";
+        try {
+            Locate(text, found, kDeepestJson);
+        } catch (const std::exception&) {
+        }
+        if (failure) *failure = std::move(found);
         return std::nullopt;
     }
     try {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/bounded_file.h"
 #include "platform/core/json_text.h"
 #include "platform/scene/engine.h"
 
@@ -30,12 +31,17 @@ LocalizationState* State() {
 }
 
 bool LoadTable(const std::filesystem::path& file, Table& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;  // no table: keys read as themselves
-    std::stringstream text;
-    text << in.rdbuf();
+    BoundedRead how;
+    how.maxBytes = 16 * kMebibyte;
+    std::string text, reason;
+    const BoundedReadResult result = ReadBoundedFile(file, how, &text, &reason);
+    if (result == BoundedReadResult::kMissing) return true;  // no table: keys read as themselves
+    if (result == BoundedReadResult::kRefused) {
+        if (error) *error = file.string() + ": " + reason;
+        return false;
+    }
     JsonTextFailure failure;
-    std::optional<nlohmann::json> read = ParseJsonText(text.str(), &failure);
+    std::optional<nlohmann::json> read = ParseJsonText(text, &failure);
     if (!read) {
         if (error) *error = file.string() + ": " + failure.pointer + ": not valid JSON: " + failure.reason;
         return false;
