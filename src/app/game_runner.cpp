@@ -1,6 +1,9 @@
 #include "app/game_runner.h"
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -36,7 +39,37 @@ namespace plovane {
 
 namespace {
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
+// The last of SIGTERM, SIGINT and SIGHUP that arrived (0: none); the run ends after the frame in which
+// it is seen, as any other exit does: the exit line, the store closed, status 0.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void NoteStopSignal(int signal) {
+    gStopSignal = signal;
 }
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "unknown";
+    }
+}
+
+void InstallSignalHandlers() {
+    struct sigaction stop {};
+    stop.sa_handler = NoteStopSignal;
+    sigemptyset(&stop.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &stop, nullptr);
+    // A write past a file-size limit fails like a write to a full disk, instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+}  // namespace
 
 GameRunner::GameRunner(Options options)
     : options_(std::move(options)), describer_(std::make_unique<FrameDescriber>()) {}
@@ -64,6 +97,7 @@ const PlvFrame& GameRunner::DescribeFrame(Vec2 screenPixels, bool drawn) {
 }
 
 std::optional<int> GameRunner::Start() {
+    InstallSignalHandlers();
     // Settings: the named file, else the default one when it exists.
     if (!options_.replayFile.empty()) {
         if (auto status = _readReplay()) return status;  // its settings and seed, not the machine's
@@ -95,18 +129,33 @@ std::optional<int> GameRunner::Start() {
     std::filesystem::path dataDir =
         options_.dataDir.empty() ? PreferenceStore::DefaultDataDir() : options_.dataDir;
     if (replay_ && options_.dataDir.empty()) dataDir = freshDataDir_;  // made by _readReplay
-    auto lock = DataDirLock::Acquire(dataDir, &error);
-    if (!lock) {
+    // Only a second Plovane on the data dir keeps the game from starting. A lock that cannot be made
+    // (a read-only directory) is taken once the store can be written again.
+    bool inUse = false;
+    if (auto lock = DataDirLock::Acquire(dataDir, &error, &inUse)) {
+        dataDirLock_ = std::make_unique<DataDirLock>(std::move(*lock));
+    } else if (inUse) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
         return ExitStatus::kSaveStoreUnusable;
+    } else {
+        std::fprintf(stderr, "plovane: %s; playing on, saving once it can\n", error.c_str());
     }
-    dataDirLock_ = std::make_unique<DataDirLock>(std::move(*lock));
     auto store = PreferenceStore::Open(dataDir, &error);
     if (!store) {
         std::fprintf(stderr, "plovane: save store unusable: %s\n", error.c_str());
         return ExitStatus::kSaveStoreUnusable;
     }
     store_ = std::make_unique<PreferenceStore>(std::move(*store));
+    if (!dataDirLock_) {
+        // No write without the lock: it is taken before the store is opened for writing.
+        store_->SetAttachCondition([this, dataDir] {
+            if (dataDirLock_) return true;
+            std::string ignored;
+            if (auto lock = DataDirLock::Acquire(dataDir, &ignored))
+                dataDirLock_ = std::make_unique<DataDirLock>(std::move(*lock));
+            return dataDirLock_ != nullptr;
+        });
+    }
     if (auto status = _startStore(dataDir)) return status;  // before the game's writes are logged
     store_->SetCommitListener([](const std::string& key, const nlohmann::json& value) {
         EventLog::Write("pref", {{"key", key}, {"value", value}});
@@ -213,8 +262,15 @@ std::optional<int> GameRunner::Frame(float realSeconds) {
         RequestExit("seconds");
     if (replayPlayer_ && replayPlayer_->EndsAfter(frame_)) RequestExit(replayPlayer_->exitReason());
     ++frame_;
+    if (const int signal = gStopSignal; signal != 0 && !exitRequested_) {
+        RequestExit("signal");
+        exitSignal_ = SignalName(signal);
+    }
     if (exitRequested_) {
-        EventLog::Write("exit", {{"reason", exitReason_}});
+        if (exitSignal_.empty())
+            EventLog::Write("exit", {{"reason", exitReason_}});
+        else
+            EventLog::Write("exit", {{"reason", exitReason_}, {"signal", exitSignal_}});
         return _endReplay(exitStatus_);
     }
     return std::nullopt;

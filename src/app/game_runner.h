@@ -1,7 +1,8 @@
 // GameRunner: the program around the game: opens the save store and the content, makes the engine,
 // starts at the loading scene and runs frames until an exit condition (time, level results, a
 // content error). The headless driver runs it with a fixed 1/60 s frame; the window front end drives
-// the same frames and draws after each.
+// the same frames and draws after each. SIGTERM, SIGINT and SIGHUP end the run after the frame they
+// arrive in, in every mode, as any exit does (reason "signal", status 0); SIGXFSZ is ignored.
 #pragma once
 
 #include <map>
@@ -97,6 +98,7 @@ class GameRunner {
     std::unique_ptr<FrameDescriber> describer_;
     int levelResults_ = 0;  // level_passed and level_failed events so far
     std::string exitReason_;
+    std::string exitSignal_;  // the name of the signal that ended the run, if one did
     int exitStatus_ = 0;
     bool exitRequested_ = false;
 };

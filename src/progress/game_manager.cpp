@@ -132,7 +132,7 @@ void GameManager::InitLevel() {
     const int level = LocalData::curLevel;
     if (Node* process = _gameProcess.Resolve()) {
         SetText(process->FindOrNull("Progress/Current"), std::to_string(level));
-        SetText(process->FindOrNull("Progress/Next"), std::to_string(level + 1));
+        SetText(process->FindOrNull("Progress/Next"), std::to_string(int64_t(level) + 1));
     }
     Node* strip = _gameLevel.Resolve();
     const int slots = strip ? strip->childCount() : 0;
@@ -186,7 +186,7 @@ void GameManager::GamePlay() {
     gamePlay = true;
     gameOver = false;
     gameVictory = false;
-    LocalData::SetCurGameCount(LocalData::gameCount + 1);
+    LocalData::SetCurGameCount(AddSaturating(LocalData::gameCount, 1));
     EventLog::Write("level_started", {{"map", LocalData::curMap}, {"level", LocalData::curLevel}});
 }
 

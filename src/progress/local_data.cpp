@@ -30,10 +30,9 @@ void LocalData::GetCoin() {
 
 void LocalData::HandleCoin(int target, const char* source) {
     GameStatics::TieToCurrentEngine();
-    const int64_t total = std::clamp<int64_t>(int64_t(coin) + target, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max());
-    const int amount = int(total - coin);  // what the total really moved by
-    coin = int32_t(total);
+    const int32_t total = AddSaturating(coin, target);
+    const int amount = int(int64_t(total) - coin);  // what the total really moved by
+    coin = total;
     Prefs::SetInt("GameCoin", coin);
     EventLog::Write("coins", {{"amount", amount}, {"source", source}, {"total", coin}});
 }
@@ -119,7 +118,7 @@ void LocalData::SetPassLevel() {
     if (auto it = std::find(all.begin(), all.end(), curMap); it != all.end()) all.erase(it);
     _passlevel.level.push_back(curMap);
     Prefs::SetString("PassLevel", JsonUtility::ToJson(_passlevel));
-    curLevel += 1;
+    curLevel = AddSaturating(curLevel, 1);  // the level only grows, and stops at the int range's end
     Prefs::SetInt("CurLevel", curLevel);
 }
 

@@ -5,11 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "progress/pass_level.h"
 
 namespace plovane {
+
+/// a + b held within the int32 range: a stored count stops at the range's end instead of wrapping.
+inline int32_t AddSaturating(int32_t a, int32_t b) {
+    const int64_t sum = int64_t(a) + b;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return int32_t(sum);
+}
 
 class LocalData {
   public:

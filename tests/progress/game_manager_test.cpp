@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/scene/random.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/button.h"
@@ -138,6 +140,14 @@ TEST(GameManager, StartButtonStartsTheLevelAndCountsIt) {
     EXPECT_FALSE(m.engine.scenes().activeScene()->FindOrNull("GamePlay")->activeSelf());
     EXPECT_TRUE(m.engine.scenes().activeScene()->FindOrNull("GameProcess")->activeSelf());
     EXPECT_EQ(Prefs::GetInt("GameCount", -1), 1);
+}
+
+TEST(GameManager, TheCountOfStartedLevelsStopsAtTheEndOfTheIntRange) {
+    MapScene m(0, 1);
+    LocalData::gameCount = std::numeric_limits<int32_t>::max();
+    m.engine.Frame(1 / 60.f);
+    m.engine.scenes().activeScene()->FindOrNull("StartBtn")->GetComponent<Button>()->Click();
+    EXPECT_EQ(Prefs::GetInt("GameCount", -1), std::numeric_limits<int32_t>::max());
 }
 
 TEST(GameManager, ProgressBarFillsTowardsTheFinishAndCompletesWithinOneUnit) {

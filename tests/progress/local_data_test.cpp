@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "platform/scene/engine.h"
 #include "platform/services/event_log.h"
@@ -60,6 +61,25 @@ TEST_F(LocalDataTest, CoinsAreNotClamped) {
     EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 0);
     LocalData::HandleCoin(-3);
     EXPECT_EQ(Prefs::GetInt("GameCoin", 0), -3);
+}
+
+TEST_F(LocalDataTest, CountsStopAtTheEndOfTheIntRangeInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t from, add, expected;
+    };
+    for (const Case& c : {Case{kMax, 1, kMax}, Case{kMax - 1, 1, kMax}, Case{kMax, -1, kMax - 1},
+                          Case{kMin, -1, kMin}, Case{kMax, kMax, kMax}, Case{5, 7, 12}})
+        EXPECT_EQ(AddSaturating(c.from, c.add), c.expected) << c.from << " + " << c.add;
+
+    LocalData::curLevel = kMax;
+    LocalData::SetPassLevel();
+    EXPECT_EQ(LocalData::curLevel, kMax) << "the level only grows";
+    EXPECT_EQ(Prefs::GetInt("CurLevel", 0), kMax);
+
+    LocalData::coin = kMax - 10;
+    LocalData::HandleCoin(1000);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", 0), kMax);
 }
 
 TEST_F(LocalDataTest, StoredNumbersTheGameCannotUseReadAsTheirDefaults) {

@@ -35,8 +35,8 @@ std::string SizeInWords(size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-BoundedReadResult ReadBoundedFile(const std::filesystem::path& path, const BoundedRead& how, std::string* text,
-                                  std::string* reason) {
+BoundedReadResult ReadBoundedFile(const std::filesystem::path& path, const BoundedRead& how,
+                                  std::string* text, std::string* reason) {
     auto refuse = [&](std::string why, BoundedReadResult result = BoundedReadResult::kRefused) {
         if (reason) *reason = std::move(why);
         return result;

@@ -17,8 +17,8 @@ constexpr size_t kMebibyte = size_t(1) << 20;
 
 struct BoundedRead {
     size_t maxBytes = kMebibyte;
-    int dirFd = AT_FDCWD;      // a relative path is taken from this directory
-    bool followLinks = true;   // false: a link as the last part of the path is refused
+    int dirFd = AT_FDCWD;     // a relative path is taken from this directory
+    bool followLinks = true;  // false: a link as the last part of the path is refused
 };
 
 enum class BoundedReadResult { kRead, kMissing, kRefused };
@@ -26,8 +26,8 @@ enum class BoundedReadResult { kRead, kMissing, kRefused };
 /// Reads the whole file at `path` into *text. kMissing when there is no file there (*reason says so
 /// too); kRefused, with *reason ("is a directory", "is a FIFO, not a regular file", "is larger than
 /// 1 MiB", "is a symbolic link", "cannot be read (<the system's words>)"), when it cannot or may not be read.
-BoundedReadResult ReadBoundedFile(const std::filesystem::path& path, const BoundedRead& how, std::string* text,
-                                  std::string* reason);
+BoundedReadResult ReadBoundedFile(const std::filesystem::path& path, const BoundedRead& how,
+                                  std::string* text, std::string* reason);
 
 /// "1 MiB", "16 MiB", or a count of bytes.
 std::string SizeInWords(size_t bytes);

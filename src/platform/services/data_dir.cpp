@@ -30,7 +30,8 @@ std::optional<DataDir> DataDir::Open(const fs::path& path, std::string* error) {
     return DataDir(fd, resolved);
 }
 
-DataDir::DataDir(DataDir&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+DataDir::DataDir(DataDir&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
 DataDir& DataDir::operator=(DataDir&& other) noexcept {
     if (this != &other) {

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "platform/services/data_dir.h"
 
 namespace plovane {
 
@@ -23,30 +27,56 @@ std::string OwnerOf(int fd) {
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
     return pid.empty() ? "unknown" : pid;
 }
+
+/// The lock file, opened: for writing where the player may, else for reading (a lock file another
+/// user made still locks). A link, a FIFO or any other file that is no regular file is never used:
+/// it is removed and a lock file of our own made in its place. -1 with errno when there is none.
+int OpenLockFile(const DataDir& dir) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = dir.OpenFile(kLockFile, O_RDWR | O_CREAT);
+        if (fd < 0 && errno == EACCES) fd = dir.OpenFile(kLockFile, O_RDONLY);
+        struct stat info {};
+        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+        const int reason = fd >= 0 ? EINVAL : errno;
+        if (fd >= 0) close(fd);
+        if (reason != ELOOP && reason != EINVAL) {
+            errno = reason;
+            return -1;
+        }
+        std::fprintf(stderr, "plovane: %s is %s; not using it: replacing it with a lock file of its own\n",
+                     dir.PathOf(kLockFile).c_str(), reason == ELOOP ? "a symbolic link" : "no regular file");
+        if (unlinkat(dir.fd(), kLockFile, 0) != 0) return -1;
+    }
+    errno = ELOOP;
+    return -1;
+}
 }  // namespace
 
-std::optional<DataDirLock> DataDirLock::Acquire(const fs::path& dataDir, std::string* error) {
+std::optional<DataDirLock> DataDirLock::Acquire(const fs::path& dataDir, std::string* error, bool* inUse) {
+    if (inUse) *inUse = false;
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
         return std::nullopt;
     };
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) return fail("cannot create the data directory " + dataDir.string() + ": " + ec.message());
-    const fs::path path = dataDir / kLockFile;
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    std::optional<DataDir> dir = DataDir::Open(dataDir, error);
+    if (!dir) return std::nullopt;
+    const fs::path path = dir->PathOf(kLockFile);
+    const int fd = OpenLockFile(*dir);
     if (fd < 0) return fail("cannot make the lock file " + path.string() + ": " + std::strerror(errno));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int reason = errno;
         const std::string owner = OwnerOf(fd);
         close(fd);
-        if (reason == EWOULDBLOCK)
+        if (reason == EWOULDBLOCK) {
+            if (inUse) *inUse = true;
             return fail(dataDir.string() + " is in use by another Plovane (pid " + owner + ")");
+        }
         return fail("cannot lock " + path.string() + ": " + std::strerror(reason));
     }
     const std::string pid = std::to_string(getpid()) + "\n";
     if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size())) {
-        // The lock holds without the pid; a second program then names no owner.
+        // The lock holds without the pid (a lock file the player may only read); a second program
+        // then names no owner.
     }
     return DataDirLock(fd);
 }

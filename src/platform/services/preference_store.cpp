@@ -5,12 +5,16 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
+
+#include "platform/services/data_dir.h"
 
 namespace plovane {
 
@@ -19,7 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
-constexpr int kBusyTimeoutMs = 250;  // another process holding the write lock
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+constexpr int kBusyTimeoutMs = 250;                // another process holding the write lock
+constexpr std::chrono::seconds kReattachEvery{1};  // how often a store that cannot write tries again
 
 // The statements of the store. The table is created exactly so; the value column has no declared type,
 // so SQLite keeps each value as the type it was bound with.
@@ -28,6 +34,7 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 constexpr const char* kColumns =
     "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid";
 
@@ -87,10 +94,11 @@ struct Opened {
 };
 
 /// Opens and checks a store file without writing to it until it is known to be sound, so that a
-/// damaged file is moved aside with its bytes as they were.
+/// damaged file is moved aside with its bytes as they were. The file is never opened through a link.
 Opened OpenDatabase(const std::string& file) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto fail = [&](bool damaged, std::string message) {
         if (message.empty()) message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -98,8 +106,11 @@ Opened OpenDatabase(const std::string& file) {
     };
     // Once the file is open, a failure that does not come from the system (no disk, no space, no
     // permission, another process) is a file that is no usable store: "unsupported file format", a
-    // malformed schema, corruption.
-    auto isDamage = [](int code) {
+    // malformed schema, corruption. A link where the file belongs is moved aside like a damaged file.
+    auto isDamage = [&](int code) {
+        if (code == SQLITE_CANTOPEN_SYMLINK ||
+            (db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK))
+            return true;
         switch (code & 0xff) {
             case SQLITE_CANTOPEN:
             case SQLITE_IOERR:
@@ -116,7 +127,7 @@ Opened OpenDatabase(const std::string& file) {
                 return true;
         }
     };
-    if (rc != SQLITE_OK) return fail(isDamage(rc), "");
+    if (rc != SQLITE_OK) return fail(isDamage(db ? sqlite3_extended_errcode(db) : rc), "");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
@@ -138,25 +149,46 @@ Opened OpenDatabase(const std::string& file) {
     }
     // A file system without shared memory keeps the rollback journal, which is crash-safe too.
     if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(isDamage(rc), "");
-    if ((rc = Run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(isDamage(rc), "");
+    if ((rc = Run(db, kSynchronous)) != SQLITE_OK) return fail(isDamage(rc), "");
     if ((rc = Run(db, kCreateTable)) != SQLITE_OK) return fail(isDamage(rc), "");
     return Opened{db, false, {}};
 }
 
-/// Renames file (and its WAL side files, so the fresh store does not replay them) to
-/// file.damaged-<unix time>; returns the new name.
-fs::path MoveAside(const fs::path& file, std::error_code* ec) {
-    const std::string stem = file.string() + ".damaged-" + std::to_string(std::time(nullptr));
-    fs::path aside = stem;
-    for (int n = 2; fs::exists(aside, *ec); ++n) aside = stem + "-" + std::to_string(n);
-    fs::rename(file, aside, *ec);
-    if (*ec) return aside;
-    for (const char* side : {"-wal", "-shm"}) {
-        std::error_code ignored;
-        fs::path sideFile = file.string() + side;
-        if (fs::exists(sideFile, ignored)) fs::rename(sideFile, aside.string() + side, ignored);
+/// Every row of the store at `file`, read without writing anything (for a store that cannot be
+/// written now): read-only, else as an immutable file (what the write-ahead log holds is then not
+/// seen). Empty when there is no such file; nullopt when it cannot be read at all.
+std::optional<std::map<std::string, std::variant<int, std::string>>> ReadAll(const std::string& file) {
+    std::map<std::string, std::variant<int, std::string>> rows;
+    if (access(file.c_str(), F_OK) != 0) return rows;
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + file + "?" + mode;
+        bool read = false;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &statement, nullptr) ==
+                SQLITE_OK) {
+                int rc;
+                while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                    const std::string key = ColumnText(statement, 0);
+                    const int type = sqlite3_column_type(statement, 1);
+                    const sqlite3_int64 number = sqlite3_column_int64(statement, 1);
+                    if (type == SQLITE_INTEGER && number >= std::numeric_limits<int>::min() &&
+                        number <= std::numeric_limits<int>::max())
+                        rows[key] = int(number);
+                    else if (type == SQLITE_TEXT)
+                        rows[key] = ColumnText(statement, 1);
+                }
+                read = rc == SQLITE_DONE;
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        if (read) return rows;
+        rows.clear();
     }
-    return aside;
+    return std::nullopt;
 }
 
 fs::path HomeDirectory() {
@@ -167,32 +199,100 @@ fs::path HomeDirectory() {
 
 }  // namespace
 
+namespace {
+
+/// Moves a link at the store's name or at one of its side files' names aside, as a damaged store is:
+/// SQLite would write through it. Says so in one line.
+bool MoveLinksAside(const DataDir& dir, std::string* error) {
+    std::vector<std::string> names{kFileName};
+    for (const char* side : kSideFiles) names.push_back(std::string(kFileName) + side);
+    for (const std::string& name : names) {
+        if (!dir.IsLink(name)) continue;
+        std::optional<std::string> aside = dir.MoveAside(name, "damaged", error);
+        if (!aside) return false;
+        std::fprintf(stderr, "plovane: %s is a symbolic link; not following it: moved it to %s\n",
+                     dir.PathOf(name).c_str(), dir.PathOf(*aside).c_str());
+    }
+    return true;
+}
+
+/// Renames the store (and its side files, so the fresh store does not replay them) to
+/// prefs.sqlite3.damaged-<unix time>; the new path.
+std::optional<fs::path> MoveStoreAside(const DataDir& dir, std::string* error) {
+    std::optional<std::string> aside = dir.MoveAside(kFileName, "damaged", error);
+    if (!aside) return std::nullopt;
+    for (const char* side : kSideFiles) {
+        const std::string from = std::string(kFileName) + side, to = *aside + side;
+        renameat(dir.fd(), from.c_str(), dir.fd(), to.c_str());  // absent: nothing to move
+    }
+    return dir.PathOf(*aside);
+}
+
+}  // namespace
+
 std::optional<PreferenceStore> PreferenceStore::Open(const fs::path& dataDir, std::string* error) {
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
         return std::nullopt;
     };
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) return fail("cannot create the data directory " + dataDir.string() + ": " + ec.message());
+    std::optional<DataDir> dir = DataDir::Open(dataDir, error);
+    if (!dir) return std::nullopt;
+    std::string why;
+    if (!MoveLinksAside(*dir, &why))
+        return fail("cannot move a link in " + dir->path().string() + " aside: " + why);
 
-    const fs::path file = dataDir / kFileName;
+    const fs::path file = dir->PathOf(kFileName);
     Opened opened = OpenDatabase(file.string());
     if (!opened.db && opened.damaged) {
-        const fs::path aside = MoveAside(file, &ec);
-        if (ec)
-            return fail("cannot move the damaged save store " + file.string() + " aside: " + ec.message());
+        const std::optional<fs::path> aside = MoveStoreAside(*dir, &why);
+        if (!aside) return fail("cannot move the damaged save store " + file.string() + " aside: " + why);
         std::fprintf(stderr,
                      "plovane: the save store %s was damaged (%s); moved it to %s and started a fresh one\n",
-                     file.c_str(), opened.message.c_str(), aside.c_str());
+                     file.c_str(), opened.message.c_str(), aside->c_str());
         opened = OpenDatabase(file.string());
     }
-    if (!opened.db) return fail("cannot open the save store " + file.string() + ": " + opened.message);
+    if (!opened.db) {
+        // A store that cannot be written now (a full disk, a read-only directory): the game plays on
+        // what it holds, keeps every write in memory and saves once the store opens.
+        auto rows = ReadAll(file.string());
+        if (!rows) return fail("cannot open the save store " + file.string() + ": " + opened.message);
+        std::fprintf(stderr, "plovane: cannot write the save store %s (%s); playing on, saving once it can\n",
+                     file.c_str(), opened.message.c_str());
+        PreferenceStore store(nullptr, file);
+        store.dir_ = std::make_shared<DataDir>(std::move(*dir));
+        store.snapshot_ = std::move(*rows);
+        store.openFailure_ = opened.message;
+        return std::optional<PreferenceStore>(std::move(store));
+    }
 
     PreferenceStore store(opened.db, file);
+    store.dir_ = std::make_shared<DataDir>(std::move(*dir));
     if (!store.select_ || !store.upsert_ || !store.delete_)
         return fail("cannot use the save store " + file.string() + ": " + sqlite3_errmsg(store.db_));
     return std::optional<PreferenceStore>(std::move(store));
+}
+
+bool PreferenceStore::_reattach() {
+    if (db_ || path_.empty()) return db_ != nullptr;
+    const auto now = std::chrono::steady_clock::now();
+    if (triedAttach_ && now - lastAttach_ < kReattachEvery) return false;
+    triedAttach_ = true;
+    lastAttach_ = now;
+    if (attachCondition_ && !attachCondition_()) return false;
+    std::string ignored;
+    if (dir_ && !MoveLinksAside(*dir_, &ignored)) return false;
+    Opened opened = OpenDatabase(path_.string());
+    if (!opened.db) return false;
+    db_ = opened.db;
+    _prepare();
+    if (!select_ || !upsert_ || !delete_) {
+        _close();
+        return false;
+    }
+    // Only what was set since is written: the rows read before are in the file already.
+    snapshot_.clear();
+    std::fprintf(stderr, "plovane: the save store %s can be written again\n", path_.c_str());
+    return true;
 }
 
 PreferenceStore PreferenceStore::InMemory() {
@@ -210,6 +310,10 @@ fs::path PreferenceStore::DefaultDataDir() {
 }
 
 PreferenceStore::PreferenceStore(sqlite3* db, fs::path path) : db_(db), path_(std::move(path)) {
+    if (db_) _prepare();
+}
+
+void PreferenceStore::_prepare() {
     sqlite3_prepare_v2(db_, kSelect, -1, &select_, nullptr);
     sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
     sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr);
@@ -224,7 +328,13 @@ PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
       listener_(std::move(other.listener_)),
       failureListener_(std::move(other.failureListener_)),
       unsaved_(std::move(other.unsaved_)),
-      failing_(other.failing_) {}
+      failing_(other.failing_),
+      dir_(std::move(other.dir_)),
+      snapshot_(std::move(other.snapshot_)),
+      openFailure_(std::move(other.openFailure_)),
+      attachCondition_(std::move(other.attachCondition_)),
+      lastAttach_(other.lastAttach_),
+      triedAttach_(other.triedAttach_) {}
 
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
     if (this != &other) {
@@ -238,6 +348,12 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
         failureListener_ = std::move(other.failureListener_);
         unsaved_ = std::move(other.unsaved_);
         failing_ = other.failing_;
+        dir_ = std::move(other.dir_);
+        snapshot_ = std::move(other.snapshot_);
+        openFailure_ = std::move(other.openFailure_);
+        attachCondition_ = std::move(other.attachCondition_);
+        lastAttach_ = other.lastAttach_;
+        triedAttach_ = other.triedAttach_;
     }
     return *this;
 }
@@ -258,6 +374,11 @@ void PreferenceStore::_close() {
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
     if (auto it = unsaved_.find(key); it != unsaved_.end())
         return std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
+    if (!db_) {
+        auto it = snapshot_.find(key);
+        return it != snapshot_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                                : defaultValue;
+    }
     ResetOnExit reset{select_};
     if (!_stepSelect(key) || sqlite3_column_type(select_, 0) != SQLITE_INTEGER) return defaultValue;
     const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
@@ -274,6 +395,12 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     if (auto it = unsaved_.find(key); it != unsaved_.end())
         return std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
                                                                : defaultValue;
+    if (!db_) {
+        auto it = snapshot_.find(key);
+        return it != snapshot_.end() && std::holds_alternative<std::string>(it->second)
+                   ? std::get<std::string>(it->second)
+                   : defaultValue;
+    }
     ResetOnExit reset{select_};
     if (!_stepSelect(key) || sqlite3_column_type(select_, 0) != SQLITE_TEXT) return defaultValue;
     return ColumnText(select_, 0);
@@ -285,6 +412,7 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 
 void PreferenceStore::_set(const std::string& key, const Value& value) {
     unsaved_.erase(key);
+    _reattach();
     if (!_write(key, value)) {
         unsaved_[key] = value;  // read back from memory, saved with the next write that succeeds
         return;
@@ -298,6 +426,10 @@ void PreferenceStore::_set(const std::string& key, const Value& value) {
 }
 
 bool PreferenceStore::_write(const std::string& key, const Value& value) {
+    if (!db_) {
+        _reportFailure("save", key);
+        return false;
+    }
     ResetOnExit reset{upsert_};
     sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
     if (const int* number = std::get_if<int>(&value)) {
@@ -313,12 +445,15 @@ bool PreferenceStore::_write(const std::string& key, const Value& value) {
 
 bool PreferenceStore::HasKey(const std::string& key) {
     if (unsaved_.count(key)) return true;
+    if (!db_) return snapshot_.count(key) > 0;
     ResetOnExit reset{select_};
     return _stepSelect(key);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     unsaved_.erase(key);
+    snapshot_.erase(key);
+    if (!db_) return;
     ResetOnExit reset{delete_};
     sqlite3_bind_text(delete_, 1, key.data(), int(key.size()), SQLITE_STATIC);
     _commit(delete_, key);
@@ -367,7 +502,9 @@ bool PreferenceStore::_commit(sqlite3_stmt* statement, const std::string& key) {
 void PreferenceStore::_reportFailure(const char* what, const std::string& key) {
     if (failing_) return;
     failing_ = true;
-    const std::string reason = db_ ? sqlite3_errmsg(db_) : "the store is closed";
+    const std::string reason = db_                    ? sqlite3_errmsg(db_)
+                               : openFailure_.empty() ? "the store is closed"
+                                                      : openFailure_;
     std::fprintf(stderr, "plovane: could not %s '%s' in the save store %s: %s\n", what, key.c_str(),
                  path_.empty() ? ":memory:" : path_.c_str(), reason.c_str());
     if (std::string(what) == "save" && failureListener_) failureListener_(key, reason);

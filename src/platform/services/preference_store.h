@@ -4,12 +4,18 @@
 // strings as TEXT; a read of a key stored as the other type gives the caller's default.
 // A damaged file is moved aside (never deleted), reported once on stderr, and a fresh store is used.
 // A write that fails (a full disk) keeps its value in memory: reads give it, and the next write that
-// succeeds saves it too, so the game plays on and loses nothing once the store works again.
+// succeeds saves it too, so the game plays on and loses nothing once the store works again. A store
+// that cannot be written at the start (a full disk, a read-only directory) is read as it stands and
+// the game plays on the same way; a write tries to open it again, at most once a second.
+// No file of the store is opened through a link: a link at its name, or at a side file's, is moved
+// aside like a damaged file.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +25,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace plovane {
+
+class DataDir;
 
 class PreferenceStore {
   public:
@@ -61,6 +69,11 @@ class PreferenceStore {
     void SetCommitListener(CommitListener listener) { listener_ = std::move(listener); }
     /// Replaces the listener told of failed writes; an empty function removes it.
     void SetFailureListener(FailureListener listener) { failureListener_ = std::move(listener); }
+    /// Called before a store that could not be written tries to open again; false: not now (the data
+    /// directory's lock is not held yet).
+    void SetAttachCondition(std::function<bool()> condition) { attachCondition_ = std::move(condition); }
+    /// True while the store file is open for writing.
+    bool attached() const { return db_ != nullptr || path_.empty(); }
     /// True while some value set could not be saved yet.
     bool hasUnsaved() const { return !unsaved_.empty(); }
 
@@ -71,6 +84,9 @@ class PreferenceStore {
     using Value = std::variant<int, std::string>;
 
     PreferenceStore(sqlite3* db, std::filesystem::path path);
+    void _prepare();
+    /// Opens a store that could not be written before; true when it is open.
+    bool _reattach();
     void _set(const std::string& key, const Value& value);
     /// Writes one value in its own transaction; tells the commit listener; true when it committed.
     bool _write(const std::string& key, const Value& value);
@@ -89,8 +105,14 @@ class PreferenceStore {
     std::filesystem::path path_;
     CommitListener listener_;
     FailureListener failureListener_;
-    std::map<std::string, Value> unsaved_;  // set, but not yet saved
-    bool failing_ = false;                  // a failure was reported and nothing has succeeded since
+    std::map<std::string, Value> unsaved_;   // set, but not yet saved
+    bool failing_ = false;                   // a failure was reported and nothing has succeeded since
+    std::shared_ptr<DataDir> dir_;           // the data directory (null in memory)
+    std::map<std::string, Value> snapshot_;  // the rows of a store that could not be opened for writing
+    std::string openFailure_;                // why it could not
+    std::function<bool()> attachCondition_;
+    std::chrono::steady_clock::time_point lastAttach_{};
+    bool triedAttach_ = false;
 };
 
 }  // namespace plovane
