@@ -45,7 +45,7 @@ struct Playground {
         fs::remove_all(dir);
     }
     std::vector<std::string> Args(std::vector<std::string> more) const {
-        std::vector<std::string> args{"--headless", "--autoplay", "--events", "--seed", "3",
+        std::vector<std::string> args{"--headless", "--autoplay",  "--events",   "--seed",         "3",
                                       "--data-dir", data.string(), "--settings", settings.string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
@@ -142,20 +142,21 @@ TEST(HostileDataDirProgram, EachStopSignalEndsTheRunWithTheExitLineAndStatusZero
         SCOPED_TRACE(name);
         Playground p;
         bool sent = false;
-        const auto run = test::RunWatched({.args = p.Args({"--seconds", "600"}),
-                                           .onEvent = [&](pid_t pid, const nlohmann::json& event) {
-                                               if (!sent && event["event"] == "level_started") {
-                                                   sent = true;
-                                                   kill(pid, signal);
-                                               }
-                                               return true;
-                                           }});
+        const auto run = test::RunWatched(
+            {.args = p.Args({"--seconds", "600"}), .onEvent = [&](pid_t pid, const nlohmann::json& event) {
+                 if (!sent && event["event"] == "level_started") {
+                     sent = true;
+                     kill(pid, signal);
+                 }
+                 return true;
+             }});
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         ASSERT_FALSE(run.events.empty());
         EXPECT_EQ(run.events.back()["event"], "exit");
         EXPECT_EQ(run.events.back()["reason"], "signal");
         EXPECT_EQ(run.events.back()["signal"], name);
-        EXPECT_EQ(test::StoredPrefs(p.data / "prefs.sqlite3")["GameCount"], "1") << "the store was closed whole";
+        EXPECT_EQ(test::StoredPrefs(p.data / "prefs.sqlite3")["GameCount"], "1")
+            << "the store was closed whole";
     }
 }
 

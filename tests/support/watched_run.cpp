@@ -67,7 +67,8 @@ WatchedRun RunWatched(const WatchDef& def) {
         const ssize_t got = ::read(out[0], buffer, sizeof buffer);
         if (got <= 0) break;
         pending.append(buffer, size_t(got));
-        for (size_t end; reading && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+        for (size_t end; reading && (end = pending.find('\n')) != std::string::npos;
+             pending.erase(0, end + 1)) {
             auto event = nlohmann::json::parse(pending.substr(0, end), nullptr, false);
             if (!event.is_object()) continue;
             run.events.push_back(event);

@@ -24,11 +24,13 @@ struct WatchedRun {
 
 struct WatchDef {
     std::vector<std::string> args = {};
-    std::optional<uid_t> user = std::nullopt;  // run as this user and its group (only when the test runs as root)
+    std::optional<uid_t> user =
+        std::nullopt;  // run as this user and its group (only when the test runs as root)
     /// Called with the pid and each event as it is read; false stops reading (the run is then killed
     /// with SIGKILL unless it ends by itself).
     std::function<bool(pid_t pid, const nlohmann::json& event)> onEvent = nullptr;
-    std::optional<unsigned long> fileSizeLimit = std::nullopt;  // bytes any file may be written to (as on a full disk)
+    std::optional<unsigned long> fileSizeLimit =
+        std::nullopt;  // bytes any file may be written to (as on a full disk)
     int timeoutSeconds = 240;
 };
 
