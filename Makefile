@@ -8,6 +8,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = settings content config_answer config_http records store
 SOAK_LEVELS ?= 1000
 SOAK_KILLS ?= 100
+SOAK_MONEY_KILLS ?= 30
 JOBS ?= $(shell nproc)
 ARGS ?=
 
@@ -61,11 +62,13 @@ fuzz: deps
 			$(BUILD_FUZZ)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
 	done
 
-# SOAK_LEVELS levels headless in one process and SOAK_KILLS SIGKILLs with restarts, under the sanitizers.
+# SOAK_LEVELS levels headless in one process and SOAK_KILLS SIGKILLs with restarts, then SOAK_MONEY_KILLS
+# kills inside the shop's draw and as many inside the reward room, under the sanitizers.
 soak: deps
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOVANE_WERROR=ON -DPLOVANE_SANITIZE=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target plovane
-	./scripts/soak $(BUILD_TEST)/plovane --levels $(SOAK_LEVELS) --kills $(SOAK_KILLS)
+	./scripts/soak $(BUILD_TEST)/plovane --levels $(SOAK_LEVELS) --kills $(SOAK_KILLS) \
+		--draw-kills $(SOAK_MONEY_KILLS) --room-kills $(SOAK_MONEY_KILLS)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVANE_TESTS=OFF -DPLOVANE_BENCH=ON

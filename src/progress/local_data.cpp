@@ -34,7 +34,10 @@ void LocalData::HandleCoin(int target, const char* source) {
     const int amount = int(int64_t(total) - coin);  // what the total really moved by
     coin = total;
     Prefs::SetInt("GameCoin", coin);
-    EventLog::Write("coins", {{"amount", amount}, {"source", source}, {"total", coin}});
+    // The line follows the commit (a price saved with its prize commits at the end of their batch).
+    Prefs::AfterWrites([amount, source = std::string(source), total] {
+        EventLog::Write("coins", {{"amount", amount}, {"source", source}, {"total", total}});
+    });
 }
 
 void LocalData::ForgetUnknownSkins(int roleSkinCount, int stairSkinCount) {

@@ -11,6 +11,7 @@
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
 #include "platform/services/event_log.h"
+#include "platform/services/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -22,6 +23,7 @@
 #include "progress/game_statics.h"
 #include "progress/local_data.h"
 #include "rewards/reward_box.h"
+#include "rewards/reward_visit.h"
 #include "rewards/skin_controller.h"
 #include "ui/ad_calls.h"
 #include "ui/audio_manager.h"
@@ -62,12 +64,12 @@ void RewardManager::OnCreate() {
 
 void RewardManager::OnStart() {
     CountSkins();
+    // A visit the game was killed in: the room opens again (filling itself from the record).
+    if (Node* plane = _plane.Resolve(); plane && !plane->activeSelf() && RewardVisit::Load(kBoxes))
+        plane->SetActive(true);
 }
 
 void RewardManager::OnDestroy() {
-    // Coins of boxes opened but not yet counted on the HUD are credited as the scene goes.
-    if (_owedCoins > 0) LocalData::HandleCoin(_owedCoins, "reward_box");
-    _owedCoins = 0;
     if (instance.Resolve() == this) instance.Reset();
 }
 
@@ -126,8 +128,12 @@ void RewardManager::InitReward() {
     Node* list = _rewardList.Resolve();
     if (!list || rewardBtn.empty()) return;
     EventLog::Write("panel", {{"name", "Reward"}});
+    if (std::optional<RewardVisit> stored = RewardVisit::Load(kBoxes)) {
+        RestoreVisit(*stored);
+        return;
+    }
+    _refills = 0;
     const int best = Random::Range(0, kBoxes);
-    Handle<RewardManager> self(this);
     for (int i = 0; i < kBoxes; ++i) {
         Node* made = SceneManager::Get().InstantiateTemplate(rewardBtn, list);
         RewardBox* box = made ? made->GetComponent<RewardBox>() : nullptr;
@@ -145,14 +151,20 @@ void RewardManager::InitReward() {
         } else {
             box->type = RewardType::Normal;
             box->result = Random::Range(100, 200);
-            if (Image* card = made->FindComponentOrNull<Image>("Coin/Content")) card->SetSprite(cardNormal);
+            DressBox(*box);
         }
-        Handle<Node> boxNode(made);
-        if (Button* btn = made->FindComponentOrNull<Button>("Btn"))
-            btn->AddClickListener([self, boxNode] {
-                if (RewardManager* room = self.Resolve()) room->OpenBox(boxNode);
-            });
+        BindBox(made);
     }
+    SaveVisit();
+}
+
+void RewardManager::BindBox(Node* made) {
+    Handle<RewardManager> self(this);
+    Handle<Node> boxNode(made);
+    if (Button* btn = made->FindComponentOrNull<Button>("Btn"))
+        btn->AddClickListener([self, boxNode] {
+            if (RewardManager* room = self.Resolve()) room->OpenBox(boxNode);
+        });
 }
 
 void RewardManager::RoleSkinReward(RewardBox& box) {
@@ -179,6 +191,19 @@ void RewardManager::SkinReward(RewardBox& box, bool role) {
     }
     box.type = role ? RewardType::Role : RewardType::Stair;
     box.result = candidates[size_t(Random::Range(0, int(candidates.size())))];
+    DressBox(box);
+}
+
+void RewardManager::DressBox(RewardBox& box) {
+    if (box.type == RewardType::Normal) {
+        if (Image* card = box.node().FindComponentOrNull<Image>("Coin/Content")) card->SetSprite(cardNormal);
+        return;
+    }
+    if (box.type == RewardType::Coin) {
+        NoSkinReward(box);
+        return;
+    }
+    const bool role = box.type == RewardType::Role;
     const std::vector<std::string>& pictures = role ? rewardRoleList : rewardStairList;
     const std::string picture =
         box.result < int(pictures.size()) ? pictures[size_t(box.result)] : std::string();
@@ -215,12 +240,17 @@ void RewardManager::OpenBox(Handle<Node> boxNode) {
     if (Node* keys = _rewardKey.Resolve()) SetActive(keys->GetChildOrNull(_rewardNum), false);
     TweenScale(node->FindOrNull("Btn"), 0.0f, 0.5f);
     const char* result = RewardTypeName(box->type);
+    // What the box holds is the player's at the press, saved in one store write with the visit.
+    Prefs::WriteTogether together;
     if (box->type == RewardType::Coin || box->type == RewardType::Normal) {
         if (Text* amount = node->FindComponentOrNull<Text>("Coin/Content/Text"))
             amount->SetText(std::to_string(box->result));
         TweenScale(node->FindOrNull("Coin"), 1.0f, 0.5f);
-        _owedCoins += box->result;
-        StartRoutine(GetRewardAnim(Handle<Node>(node->FindOrNull("Coin/Icon")), box->result));
+        const int before = LocalData::coin;
+        LocalData::HandleCoin(box->result, "reward_box");
+        const int moved = int(int64_t(LocalData::coin) - before);
+        if (MenuManager* hud = MenuManager::UI.Resolve()) hud->Owe(moved);
+        StartRoutine(GetRewardAnim(Handle<Node>(node->FindOrNull("Coin/Icon")), moved));
     } else {
         const bool role = box->type == RewardType::Role;
         SetActive(node->FindOrNull(role ? "Skin/Content/Role" : "Skin/Content/Stair"), true);
@@ -229,12 +259,16 @@ void RewardManager::OpenBox(Handle<Node> boxNode) {
         if (SkinController* shop = SkinController::instance.Resolve()) {
             shop->SaveUnlockSkin(box->result / 9, box->result % 9, kind);
             shop->ShowUnlockSkin(box->result / 9, box->result % 9, kind);
-            EventLog::Write("skin_unlocked",
-                            {{"kind", SkinKindName(kind)}, {"id", box->result}, {"source", "box"}});
+            Prefs::AfterWrites([kind, id = box->result] {
+                EventLog::Write("skin_unlocked",
+                                {{"kind", SkinKindName(kind)}, {"id", id}, {"source", "box"}});
+            });
         }
     }
-    EventLog::Write("reward_box",
-                    {{"index", node->GetSiblingIndex()}, {"type", result}, {"result", box->result}});
+    SaveVisit();
+    Prefs::AfterWrites([index = node->GetSiblingIndex(), result, amount = box->result] {
+        EventLog::Write("reward_box", {{"index", index}, {"type", result}, {"result", amount}});
+    });
     if (box->type != RewardType::Normal) {
         if (Node* effects = _effects.Resolve())
             for (auto& child : effects->children())
@@ -258,12 +292,8 @@ Routine RewardManager::GetRewardAnim(Handle<Node> icon, int amount) {
     }
     co_await WaitSeconds{0.1f};
     if (Tween* t = Resolve(TweenScale(icon.Resolve(), 0.0f, 0.4f))) t->SetEase(Ease::Linear);
-    // Handed over even when the box is gone: the coins were won at the press.
-    _owedCoins -= amount;
-    if ((hud = MenuManager::UI.Resolve()))
-        hud->HandleCoin(amount, 5, "reward_box");
-    else
-        LocalData::HandleCoin(amount, "reward_box");
+    // Stored at the press: the counter only counts up to them now.
+    if ((hud = MenuManager::UI.Resolve())) hud->CountUp(amount, 5);
     co_await WaitSeconds{0.2f};
     if (AudioManager* audio = Audio()) audio->GetCoinSound();
     // The opened box keeps a coin with its number: once the flight and the shrinking are over (both
@@ -295,6 +325,8 @@ void RewardManager::GetMoreRewardNum() {
     if (Node* keys = _rewardKey.Resolve())
         for (auto& key : keys->children()) key->SetActive(true);
     _rewardNum = kKeys;
+    _refills += 1;
+    SaveVisit();
     if (Node* content = _rewardContent.Resolve()) SetActive(content->FindOrNull("Tips/Tip2"), true);
     for (TweenHandle h : {_rewardBtnAnim, _rewardBackBtnAnim})
         if (Tween* t = Resolve(h)) t->PlayBackwards();
@@ -316,6 +348,7 @@ void RewardManager::AdLoad() {
 void RewardManager::BackHome() {
     if (_leaving) return;  // the leave and continue buttons both lead here; one load is enough
     _leaving = true;
+    RewardVisit::Clear();  // left: the next start does not open the room again
     if (GameManager* game = GameManager::instance.Resolve()) game->JumpScene();
 }
 

@@ -3,8 +3,9 @@
 // box holds a role skin, a stair skin or 1000 coins (a third each; a kind with nothing left to unlock
 // pays the coins), shown in advance on the best-reward panel. When the keys are spent, a rewarded
 // advertisement gives three more, or the player leaves; after the ninth box only "continue" remains.
-// Leaving loads the next map. Coins go through the HUD counter; an amount still on its way to the
-// counter when the scene is left is credited on the way out, once.
+// Leaving loads the next map. A box's coins are stored at its opening, with the visit (RewardVisit),
+// and then fly to the HUD counter, which counts up to them; a visit that a killed game left open is
+// opened again, as it was, at the next start.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ namespace plovane {
 class Button;
 class Image;
 class RewardBox;
+struct RewardVisit;
 
 class RewardManager : public Component {
   public:
@@ -53,7 +55,6 @@ class RewardManager : public Component {
     // Read by tests.
     int keysLeft() const { return _rewardNum; }
     int openedCount() const { return _rewardOpenNum; }
-    int owedCoins() const { return _owedCoins; }
     Node* boxListOrNull() const { return _rewardList.Resolve(); }
 
   private:
@@ -65,6 +66,16 @@ class RewardManager : public Component {
     void SkinReward(RewardBox& box, bool role);
     void NoSkinReward(RewardBox& box);
     void ShowBestContent(int type);
+    /// The pictures of a box of known contents (and the best-reward panel for the best box).
+    void DressBox(RewardBox& box);
+    /// A press on the box's closed lid opens it.
+    void BindBox(Node* made);
+    /// Shows an opened box as it stands after its opening.
+    void ShowOpened(RewardBox& box);
+    /// Saves the visit as it stands (part of the store write of a box's coins or skin).
+    void SaveVisit() const;
+    /// Fills the room with the boxes of a stored visit, opened ones opened, and its keys.
+    void RestoreVisit(const RewardVisit& visit);
     Routine GetRewardAnim(Handle<Node> icon, int amount);
     Routine GetRewardBtnAnim();
 
@@ -82,7 +93,7 @@ class RewardManager : public Component {
     Handle<Node> _rewardBestCoin;
     Handle<Button> _rewardAdBtn, _rewardContinueBtn, _rewardNoBtn;
     TweenHandle _rewardBtnAnim, _rewardBackBtnAnim;
-    int _owedCoins = 0;  // opened, not yet handed to the HUD counter
+    int _refills = 0;  // keys given again this visit
     bool _leaving = false;
 };
 

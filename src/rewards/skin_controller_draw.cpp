@@ -8,6 +8,7 @@
 #include "platform/scene/tween.h"
 #include "platform/scene/tween_manager.h"
 #include "platform/services/event_log.h"
+#include "platform/services/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
@@ -64,21 +65,27 @@ Routine SkinController::UnlockSkin() {
     if (!hud || page < 0 || page >= int(data.size()) ||
         int(data[size_t(page)].unLuckData.size()) >= SkinData::kSlotsPerPage)
         co_return;  // no counter to pay through, or nothing left to win on this page
-    hud->HandleCoin(-kUnlockPrice, 5, "skin_draw");
-    if (Node* mask = _drawMask.Resolve()) mask->SetActive(true);
-
     std::vector<int> surplusList;
     for (int s = 0; s < SkinData::kSlotsPerPage; ++s)
         if (std::find(data[size_t(page)].unLuckData.begin(), data[size_t(page)].unLuckData.end(), s) ==
             data[size_t(page)].unLuckData.end())
             surplusList.push_back(s);
     const SkinType type = skinType;
+    {
+        // The price and the prize are saved in one store write, at the press: a game killed at any
+        // moment of the draw has neither paid for nothing nor won for free. Owned from here on,
+        // whatever becomes of the animation.
+        Prefs::WriteTogether together;
+        hud->HandleCoin(-kUnlockPrice, 5, "skin_draw");
+        _unLockRandom = RandomResult(data[size_t(page)]);
+        SaveUnlockSkin(page, _unLockRandom, type);
+        const int id = page * SkinData::kSlotsPerPage + _unLockRandom;
+        Prefs::AfterWrites([type, id] {
+            EventLog::Write("skin_unlocked", {{"kind", SkinKindName(type)}, {"id", id}, {"source", "draw"}});
+        });
+    }
+    if (Node* mask = _drawMask.Resolve()) mask->SetActive(true);
     _curRect = type == SkinType::Stair ? _stairRect : _roleRect;
-    _unLockRandom = RandomResult(data[size_t(page)]);
-    // Owned from here on, whatever becomes of the animation.
-    SaveUnlockSkin(page, _unLockRandom, type);
-    const int id = page * SkinData::kSlotsPerPage + _unLockRandom;
-    EventLog::Write("skin_unlocked", {{"kind", SkinKindName(type)}, {"id", id}, {"source", "draw"}});
 
     if (int(data[size_t(page)].unLuckData.size()) < SkinData::kSlotsPerPage) {
         for (int i = 0; i < kFlashes; ++i) {

@@ -136,11 +136,8 @@ void MenuManager::InitSize() {
 }
 
 void MenuManager::OnDestroy() {
-    // Leaving the scene early loses no won coin: what the counter holds, and payouts the open panel
-    // still owes it, are committed now — each exactly once.
-    if (_addCoinNum != 0) LocalData::HandleCoin(_addCoinNum, _addCoinSource.c_str());
-    if (_owedPayouts * _getCoinNum != 0) LocalData::HandleCoin(_owedPayouts * _getCoinNum, "victory");
-    _addCoinNum = _tempCoinNum = _addCoinCount = _owedPayouts = 0;
+    // Every coin was stored when it was won; only the counting is left undone.
+    _tempCoinNum = _addCoinCount = _notShown = 0;
     if (UI.Resolve() == this) UI.Reset();
 }
 
@@ -149,33 +146,34 @@ void MenuManager::SetCoinText(int shown) {
 }
 
 void MenuManager::HandleCoin(int target, int count, const std::string& source) {
-    // The counter pays out what it holds in one change; it is named by what it holds.
-    _addCoinSource = _addCoinNum == 0 && !_isHandleCoin ? source
-                     : _addCoinSource == source         ? source
-                                                        : "several";
-    _addCoinNum += target;
-    _tempCoinNum += target;
+    // Stored when won or paid, so that a game killed during the count loses and gives nothing.
+    const int before = LocalData::coin;
+    LocalData::HandleCoin(target, source.c_str());
+    const int moved = int(int64_t(LocalData::coin) - before);
+    Owe(moved);
+    CountUp(moved, count);
+}
+
+void MenuManager::CountUp(int amount, int count) {
+    _tempCoinNum += amount;
     _addCoinCount += count;
     if (!_isHandleCoin) StartRoutine(HandleCoinAnim());
 }
 
 Routine MenuManager::HandleCoinAnim() {
     _isHandleCoin = true;
-    int shown = LocalData::coin;
-    const int start = shown;
     while (_addCoinCount > 0) {
         co_await WaitSeconds{kCountStepSeconds};
         int step = _tempCoinNum / _addCoinCount;  // the rest spreads evenly over the steps left
-        shown += step;
         _tempCoinNum -= step;
+        _notShown -= step;
         _addCoinCount -= 1;
-        SetCoinText(shown);
+        SetCoinText(int(int64_t(LocalData::coin) - _notShown));
     }
-    LocalData::HandleCoin(_addCoinNum, _addCoinSource.c_str());
-    SetCoinText(start + _addCoinNum);
-    _isHandleCoin = false;
-    _addCoinNum = 0;
+    _notShown -= _tempCoinNum;
     _tempCoinNum = 0;
+    SetCoinText(int(int64_t(LocalData::coin) - _notShown));
+    _isHandleCoin = false;
 }
 
 void MenuManager::GameVictory(bool isBoxReward) {
@@ -194,14 +192,15 @@ void MenuManager::GameVictory(bool isBoxReward) {
     for (TweenHandle h : {_victoryMaskAnim, _victoryContentAnim, _victoryAdBtnAnim, _victoryNextBtnAnim})
         PlayForward(h);
     EventLog::Write("panel", {{"name", "GameVictory"}});
-    _owedPayouts += 1;
+    // The payout is the player's from the panel on; the counter shows it arrive from 1 s on.
+    LocalData::HandleCoin(n, "victory");
+    Owe(n);
     StartRoutine(GetCoinAnim(1));
 }
 
 Routine MenuManager::GetCoinAnim(float time) {
     co_await WaitSeconds{time};
-    _owedPayouts -= 1;
-    HandleCoin(_getCoinNum, kPayoutSteps, "victory");
+    CountUp(_getCoinNum, kPayoutSteps);
     Node* content = _victoryContent.Resolve();
     for (int i = 0; i < kFlyingCoins; ++i) {
         FlyCoin(content ? content->FindOrNull("Coin/Icon") : nullptr, _coin.Resolve(), 0.4f);
@@ -218,7 +217,8 @@ Routine MenuManager::DoubleRoutine(Handle<MenuManager> ui) {
     MenuManager* menu = ui.Resolve();
     if (!menu) co_return;
     const int payout = menu->_getCoinNum;
-    menu->_owedPayouts += 1;  // committed on leaving even if the flight never starts
+    LocalData::HandleCoin(payout, "victory");  // earned with the advertisement's reward
+    menu->Owe(payout);
     menu->StartRoutine(menu->GetCoinAnim(0));
     int shown = payout;
     for (int i = 0; i < 5; ++i) {

@@ -34,9 +34,15 @@ class MenuManager : public Component {
     void GameVictory(bool isBoxReward);
     /// The failure panel's routine: panel in, restart allowed after 2 s.
     Routine GameOver();
-    /// Adds `target` coins (negative to spend) and counts them up in `count` steps of 0.1 s; an amount
-    /// handed in while a run is going joins it. source names what paid, in the "coins" event line.
+    /// Adds `target` coins (negative to spend) to the stored total at once, then counts the counter
+    /// up to it in `count` steps of 0.1 s; an amount handed in while a run is going joins it. source
+    /// names what paid, in the "coins" event line.
     void HandleCoin(int target, int count, const std::string& source = "other");
+    /// Only the counting: `amount` coins already added to the stored total reach the counter in
+    /// `count` steps. Until then the counter shows the total less what is still to come.
+    void CountUp(int amount, int count);
+    /// Coins added to the total that the counter is still to show (its count-up to come).
+    void Owe(int amount) { _notShown += amount; }
     /// The doubling after a rewarded advertisement. The routine holds only a handle to this
     /// controller, so it may run on the dispatcher's node and outlive the scene.
     Routine VictoryDoubleBtn();
@@ -88,13 +94,11 @@ class MenuManager : public Component {
     bool _isRestart = false;
     TweenHandle _victoryMaskAnim, _victoryContentAnim, _victoryAdBtnAnim, _victoryNextBtnAnim;
     TweenHandle _failMaskAnim, _failTitleAnim, _failSkipBtnAnim, _failRestartBtnAnim;
-    int _addCoinNum = 0;    // handed to the counter, not yet committed
-    int _tempCoinNum = 0;   // part of _addCoinNum not yet counted up on screen
+    int _tempCoinNum = 0;   // handed to the counter, not yet counted up on screen
     int _addCoinCount = 0;  // count-up steps still to run
+    int _notShown = 0;      // in the stored total, not yet shown (the count-up, and payouts to come)
     bool _isHandleCoin = false;
-    std::string _addCoinSource = "other";  // what the counter's coins came from
-    int _getCoinNum = 0;                   // this level's payout
-    int _owedPayouts = 0;                  // payouts promised (panel, doubling) not yet handed to the counter
+    int _getCoinNum = 0;  // this level's payout
 
     Handle<Button> _homeSettingBtn;
     Handle<Button> _gameSettingBtn;

@@ -3,14 +3,18 @@
 #include "app/window_module.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -40,6 +44,49 @@ TEST(WindowModule, AModuleThatIsMissingOrNoLibraryIsReportedWithItsPathAndTheWin
         const std::string prefix = "plovane: cannot load the window module " + module.string() + ": ";
         EXPECT_EQ(refused.err.rfind(prefix, 0), 0u) << refused.err;
         EXPECT_GT(refused.err.size(), prefix.size() + 1) << "the loader's reason follows";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(WindowModule, AModuleCutShortOrOfAnotherBuildIsOneLineNamingItNotACrash) {
+    const fs::path real = fs::path(PLOVANE_BINARY).parent_path() / "plovane_window.so";
+    const fs::path dir = test::MakeTempDir("module-cut");
+    std::ifstream in(real, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        std::string name;
+        fs::path file;
+        std::string what;  // part of the one line
+    };
+    // Where the module's loadable segments end (past them lie only what the loader does not map).
+    uintmax_t loaded = 0;
+    Elf64_Ehdr header{};
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        std::memcpy(&segment, bytes.data() + header.e_phoff + size_t(i) * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            loaded = std::max<uintmax_t>(loaded, segment.p_offset + segment.p_filesz);
+    }
+    ASSERT_GT(loaded, 200u);
+    std::vector<Case> cases;
+    for (uintmax_t cut : {uintmax_t(0), uintmax_t(10), uintmax_t(63), uintmax_t(64), uintmax_t(200),
+                          loaded / 2, loaded - 1}) {
+        const fs::path file = dir / ("cut-" + std::to_string(cut) + ".so");
+        std::ofstream(file, std::ios::binary) << bytes.substr(0, size_t(cut));
+        cases.push_back(
+            {"cut at " + std::to_string(cut), file, cut < 64 ? "too short" : "bytes long, but its"});
+    }
+    cases.push_back({"a directory", dir, "is not a regular file"});
+    cases.push_back({"another build", PLOVANE_OTHER_BUILD_MODULE, "belongs to another build"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Refused refused = RunCapturingStderr(c.file);
+        EXPECT_EQ(refused.status, ExitStatus::kWindowFailed);
+        EXPECT_EQ(refused.err.rfind("plovane: ", 0), 0u) << refused.err;
+        EXPECT_NE(refused.err.find(c.file.string()), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find(c.what), std::string::npos) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
     }
     fs::remove_all(dir);
 }

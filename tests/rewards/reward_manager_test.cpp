@@ -7,6 +7,7 @@
 #include "platform/scene/random.h"
 #include "platform/services/prefs.h"
 #include "progress/local_data.h"
+#include "rewards/reward_visit.h"
 #include "support/rewards_scene.h"
 
 namespace plovane {
@@ -67,6 +68,7 @@ TEST(RewardManager, TheBestBoxIsASkinOrCoinsAThirdEachAndCoinsForAFullyUnlockedK
         for (int i = 0; i < fillings; ++i) {
             h.room().ResetRewardList();
             h.Frames(1);
+            RewardVisit::Clear();  // a fresh visit each time, not the one left open
             h.room().InitReward();
             seen[BoxOf(BestBox(h))->type] += 1;
             if (BoxOf(BestBox(h))->type == RewardType::Stair) {
@@ -130,7 +132,8 @@ TEST(RewardManager, ARefillDuringTheWaitKeepsTheLeaveButtonHidden) {
     EXPECT_EQ(h.Find("Reward/Plane/Btn/NoButton")->GetComponent<CanvasGroup>()->alpha(), 0);
 }
 
-TEST(RewardManager, ABoxPaysThroughTheCounterAfterPointSixSecondsWithTheCueAtPointEight) {
+TEST(RewardManager,
+     ABoxIsPaidAtThePressAndItsCoinsReachTheCounterAfterPointSixSecondsWithTheCueAtPointEight) {
     RewardsScene h(50);
     h.Load();
     h.OpenRoom();
@@ -142,10 +145,11 @@ TEST(RewardManager, ABoxPaysThroughTheCounterAfterPointSixSecondsWithTheCueAtPoi
     const Vec2 homeOfIcon{30, 40};
     Press(box);
     EXPECT_EQ(box->FindComponentOrNull<Text>("Coin/Content/Text")->text(), std::to_string(amount));
+    EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 50 + amount) << "stored with the press";
     h.Seconds(0.55f);
-    EXPECT_EQ(h.room().owedCoins(), amount);
-    h.Seconds(0.1f);
-    EXPECT_EQ(h.room().owedCoins(), 0);
+    EXPECT_EQ(h.TextAt("Coin/Text"), "50") << "still on its way";
+    h.Seconds(0.2f);
+    EXPECT_NE(h.TextAt("Coin/Text"), "50") << "counting up";
     EXPECT_EQ(coin->playCount(), cues);
     h.Seconds(0.2f);
     EXPECT_EQ(coin->playCount(), cues + 1);
@@ -206,6 +210,61 @@ TEST(RewardManager, CoinsOnTheirWayWhenTheSceneIsLeftAreCreditedOnce) {
     h.Seconds(1);
     EXPECT_EQ(Prefs::GetInt("GameCoin", -1), 10 + won);
     EXPECT_EQ(LocalData::coin, 10 + won);
+}
+
+TEST(RewardManager, AVisitLeftOpenByAKillOpensAgainAsItWasAndEndsWhenThePlayerLeaves) {
+    RewardsScene h(0);
+    h.Load();
+    h.OpenRoom();
+    Press(NormalBoxes(h)[0]);
+    Press(BestBox(h));
+    h.Seconds(2);
+    struct Seen {
+        RewardType type;
+        int result;
+        bool opened;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> before;
+    for (Node* b : h.Boxes()) before.push_back({BoxOf(b)->type, BoxOf(b)->result, BoxOf(b)->opened});
+    const int coins = Prefs::GetInt("GameCoin", -1);
+
+    h.Load();  // the next start: the map scene anew on the same store
+    h.Frames(2);
+    ASSERT_TRUE(h.Find("Reward/Plane")->activeSelf()) << "the room opens by itself";
+    std::vector<Seen> after;
+    for (Node* b : h.Boxes()) after.push_back({BoxOf(b)->type, BoxOf(b)->result, BoxOf(b)->opened});
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(h.room().keysLeft(), 1);
+    EXPECT_EQ(h.room().openedCount(), 2);
+    EXPECT_EQ(KeysShown(h), 1);
+    EXPECT_EQ(h.Boxes()[0]->FindOrNull("Btn")->localScale().x, BoxOf(h.Boxes()[0])->opened ? 0 : 1);
+
+    for (Node* b : h.Boxes())
+        if (BoxOf(b)->opened) Press(b);  // opened before the kill: no key, no second payout
+    EXPECT_EQ(h.room().keysLeft(), 1);
+    Node* closed = nullptr;
+    for (Node* b : h.Boxes())
+        if (!BoxOf(b)->opened) closed = b;
+    Press(closed);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", -1), coins + BoxOf(closed)->result);
+    h.room().BackHome();
+    EXPECT_EQ(Prefs::GetString("RewardRoom", "?"), "") << "left: no visit to open again";
+}
+
+TEST(RewardVisit, ARecordThatIsNoWholeVisitIsNone) {
+    RewardVisit visit;
+    for (int i = 0; i < RewardManager::kBoxes; ++i) visit.boxes.push_back({3, 100 + i, i == 4});
+    visit.keys = 2;
+    visit.opened = 1;
+    ASSERT_TRUE(RewardVisit::FromJson(visit.ToJson(), RewardManager::kBoxes));
+    EXPECT_EQ(RewardVisit::FromJson(visit.ToJson(), RewardManager::kBoxes)->ToJson(), visit.ToJson());
+    for (const char* bad :
+         {"", "{}", "[]", "not json", R"({"boxes":[],"keys":3,"opened":0,"refills":0})",
+          R"({"boxes":[{"type":9,"result":1,"opened":false}],"keys":3,"opened":0,"refills":0})"})
+        EXPECT_FALSE(RewardVisit::FromJson(bad, RewardManager::kBoxes)) << bad;
+    visit.opened = 2;  // counts that do not fit the boxes
+    EXPECT_FALSE(RewardVisit::FromJson(visit.ToJson(), RewardManager::kBoxes));
 }
 
 }  // namespace

@@ -40,11 +40,13 @@ std::vector<int> CountUp(HudScene& h, int steps) {
     return increases;
 }
 
-TEST(MenuManager, CountsAHundredCoinsUpInSevenStepsAndStoresThemOnce) {
+TEST(MenuManager, StoresAHundredCoinsAtOnceThenCountsThemUpInSevenSteps) {
     HudScene h;
     CommitCounter commits("GameCoin");
     h.Load();
     h.menu().HandleCoin(100, 7);
+    EXPECT_EQ(Prefs::GetInt("GameCoin", 0), 100) << "stored before the count: a kill loses none";
+    EXPECT_EQ(h.TextAt("Coin/Text"), "0");
     EXPECT_EQ(CountUp(h, 7), (std::vector<int>{14, 14, 14, 14, 14, 15, 15}));
     EXPECT_EQ(commits.commits, 1);
     EXPECT_EQ(LocalData::coin, 100);
@@ -60,7 +62,7 @@ TEST(MenuManager, SpendingCountsDownInEvenSteps) {
     EXPECT_EQ(LocalData::coin, 0);
 }
 
-TEST(MenuManager, ASecondAmountJoinsTheRunningCountAndOneWriteCommitsBoth) {
+TEST(MenuManager, ASecondAmountJoinsTheRunningCountAndEachIsStoredWhenHandedIn) {
     HudScene h;
     CommitCounter commits("GameCoin");
     h.Load();
@@ -71,7 +73,7 @@ TEST(MenuManager, ASecondAmountJoinsTheRunningCountAndOneWriteCommitsBoth) {
     EXPECT_FALSE(h.menu().isHandleCoin());
     EXPECT_EQ(LocalData::coin, 150);
     EXPECT_EQ(h.TextAt("Coin/Text"), "150");
-    EXPECT_EQ(commits.commits, 1);
+    EXPECT_EQ(commits.commits, 2);
 }
 
 TEST(MenuManager, PaysThirtyToOneHundredNineteenPlusTwoHundredWithTheBox) {
@@ -111,6 +113,7 @@ TEST(MenuManager, ThePayoutStartsCountingOnePointOneSecondsAfterThePanelOpens) {
     h.Load();
     h.menu().GameVictory(false);
     EXPECT_TRUE(h.Find("GameVictory")->activeSelf());
+    EXPECT_EQ(Prefs::GetInt("GameCoin", 0), h.menu().getCoinNum()) << "the payout is stored with the panel";
     h.Frames(65);  // 1.083 s
     EXPECT_EQ(h.TextAt("Coin/Text"), "0");
     h.Frames(2);  // 1.117 s

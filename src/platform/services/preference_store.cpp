@@ -34,7 +34,11 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
-constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
+// A commit in WAL mode with synchronous NORMAL is not synced to the disk at once (the log is, at each
+// checkpoint): a power cut can lose the last writes, never the store. FULL syncs every commit, at a cost
+// measured in bench/store_bench.cpp.
+constexpr const char* kSynchronousNormal = "PRAGMA synchronous=NORMAL";
+constexpr const char* kSynchronousFull = "PRAGMA synchronous=FULL";
 constexpr const char* kColumns =
     "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid";
 
@@ -95,7 +99,7 @@ struct Opened {
 
 /// Opens and checks a store file without writing to it until it is known to be sound, so that a
 /// damaged file is moved aside with its bytes as they were. The file is never opened through a link.
-Opened OpenDatabase(const std::string& file) {
+Opened OpenDatabase(const std::string& file, bool syncEveryCommit) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -149,7 +153,8 @@ Opened OpenDatabase(const std::string& file) {
     }
     // A file system without shared memory keeps the rollback journal, which is crash-safe too.
     if ((rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(isDamage(rc), "");
-    if ((rc = Run(db, kSynchronous)) != SQLITE_OK) return fail(isDamage(rc), "");
+    if ((rc = Run(db, syncEveryCommit ? kSynchronousFull : kSynchronousNormal)) != SQLITE_OK)
+        return fail(isDamage(rc), "");
     if ((rc = Run(db, kCreateTable)) != SQLITE_OK) return fail(isDamage(rc), "");
     return Opened{db, false, {}};
 }
@@ -230,7 +235,8 @@ std::optional<fs::path> MoveStoreAside(const DataDir& dir, std::string* error) {
 
 }  // namespace
 
-std::optional<PreferenceStore> PreferenceStore::Open(const fs::path& dataDir, std::string* error) {
+std::optional<PreferenceStore> PreferenceStore::Open(const fs::path& dataDir, std::string* error,
+                                                     bool syncEveryCommit) {
     auto fail = [&](std::string message) {
         if (error) *error = std::move(message);
         return std::nullopt;
@@ -242,14 +248,14 @@ std::optional<PreferenceStore> PreferenceStore::Open(const fs::path& dataDir, st
         return fail("cannot move a link in " + dir->path().string() + " aside: " + why);
 
     const fs::path file = dir->PathOf(kFileName);
-    Opened opened = OpenDatabase(file.string());
+    Opened opened = OpenDatabase(file.string(), syncEveryCommit);
     if (!opened.db && opened.damaged) {
         const std::optional<fs::path> aside = MoveStoreAside(*dir, &why);
         if (!aside) return fail("cannot move the damaged save store " + file.string() + " aside: " + why);
         std::fprintf(stderr,
                      "plovane: the save store %s was damaged (%s); moved it to %s and started a fresh one\n",
                      file.c_str(), opened.message.c_str(), aside->c_str());
-        opened = OpenDatabase(file.string());
+        opened = OpenDatabase(file.string(), syncEveryCommit);
     }
     if (!opened.db) {
         // A store that cannot be written now (a full disk, a read-only directory): the game plays on
@@ -262,11 +268,13 @@ std::optional<PreferenceStore> PreferenceStore::Open(const fs::path& dataDir, st
         store.dir_ = std::make_shared<DataDir>(std::move(*dir));
         store.snapshot_ = std::move(*rows);
         store.openFailure_ = opened.message;
+        store.syncEveryCommit_ = syncEveryCommit;
         return std::optional<PreferenceStore>(std::move(store));
     }
 
     PreferenceStore store(opened.db, file);
     store.dir_ = std::make_shared<DataDir>(std::move(*dir));
+    store.syncEveryCommit_ = syncEveryCommit;
     if (!store.select_ || !store.upsert_ || !store.delete_)
         return fail("cannot use the save store " + file.string() + ": " + sqlite3_errmsg(store.db_));
     return std::optional<PreferenceStore>(std::move(store));
@@ -281,7 +289,7 @@ bool PreferenceStore::_reattach() {
     if (attachCondition_ && !attachCondition_()) return false;
     std::string ignored;
     if (dir_ && !MoveLinksAside(*dir_, &ignored)) return false;
-    Opened opened = OpenDatabase(path_.string());
+    Opened opened = OpenDatabase(path_.string(), syncEveryCommit_);
     if (!opened.db) return false;
     db_ = opened.db;
     _prepare();
@@ -334,7 +342,11 @@ PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
       openFailure_(std::move(other.openFailure_)),
       attachCondition_(std::move(other.attachCondition_)),
       lastAttach_(other.lastAttach_),
-      triedAttach_(other.triedAttach_) {}
+      triedAttach_(other.triedAttach_),
+      syncEveryCommit_(other.syncEveryCommit_),
+      batchDepth_(other.batchDepth_),
+      batch_(std::move(other.batch_)),
+      afterBatch_(std::move(other.afterBatch_)) {}
 
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
     if (this != &other) {
@@ -354,6 +366,10 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
         attachCondition_ = std::move(other.attachCondition_);
         lastAttach_ = other.lastAttach_;
         triedAttach_ = other.triedAttach_;
+        syncEveryCommit_ = other.syncEveryCommit_;
+        batchDepth_ = other.batchDepth_;
+        batch_ = std::move(other.batch_);
+        afterBatch_ = std::move(other.afterBatch_);
     }
     return *this;
 }
@@ -372,6 +388,8 @@ void PreferenceStore::_close() {
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
+    if (auto it = batch_.find(key); it != batch_.end())
+        return std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
     if (auto it = unsaved_.find(key); it != unsaved_.end())
         return std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
     if (!db_) {
@@ -392,6 +410,9 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
+    if (auto it = batch_.find(key); it != batch_.end())
+        return std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
+                                                               : defaultValue;
     if (auto it = unsaved_.find(key); it != unsaved_.end())
         return std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
                                                                : defaultValue;
@@ -411,6 +432,10 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 }
 
 void PreferenceStore::_set(const std::string& key, const Value& value) {
+    if (batchDepth_ > 0) {
+        batch_[key] = value;
+        return;
+    }
     unsaved_.erase(key);
     _reattach();
     if (!_write(key, value)) {
@@ -426,6 +451,12 @@ void PreferenceStore::_set(const std::string& key, const Value& value) {
 }
 
 bool PreferenceStore::_write(const std::string& key, const Value& value) {
+    if (!_step(key, value)) return false;
+    if (listener_) std::visit([&](const auto& stored) { listener_(key, nlohmann::json(stored)); }, value);
+    return true;
+}
+
+bool PreferenceStore::_step(const std::string& key, const Value& value) {
     if (!db_) {
         _reportFailure("save", key);
         return false;
@@ -438,13 +469,57 @@ bool PreferenceStore::_write(const std::string& key, const Value& value) {
         const std::string& text = std::get<std::string>(value);
         sqlite3_bind_text(upsert_, 2, text.data(), int(text.size()), SQLITE_STATIC);
     }
-    if (!_commit(upsert_, key)) return false;
-    if (listener_) std::visit([&](const auto& stored) { listener_(key, nlohmann::json(stored)); }, value);
-    return true;
+    return _commit(upsert_, key);
+}
+
+void PreferenceStore::BeginBatch() {
+    ++batchDepth_;
+}
+
+void PreferenceStore::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    std::map<std::string, Value> batch = std::move(batch_);
+    batch_.clear();
+    if (!batch.empty()) _commitBatch(batch);
+    std::vector<std::function<void()>> after = std::move(afterBatch_);
+    afterBatch_.clear();
+    for (auto& call : after) call();
+}
+
+void PreferenceStore::AfterWrites(std::function<void()> call) {
+    if (batchDepth_ > 0)
+        afterBatch_.push_back(std::move(call));
+    else
+        call();
+}
+
+void PreferenceStore::_commitBatch(const std::map<std::string, Value>& batch) {
+    // What could not be saved before goes in the same transaction, under the batch's newer values.
+    std::map<std::string, Value> all = unsaved_;
+    for (auto& [key, value] : batch) all[key] = value;
+    _reattach();
+    const std::string& first = batch.begin()->first;
+    bool committed = db_ && Run(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (!committed) _reportFailure("save", first);
+    for (auto it = all.begin(); committed && it != all.end(); ++it) committed = _step(it->first, it->second);
+    if (committed && Run(db_, "COMMIT") != SQLITE_OK) {
+        committed = false;
+        _reportFailure("save", first);
+    }
+    if (!committed) {
+        if (db_ && !sqlite3_get_autocommit(db_)) Run(db_, "ROLLBACK");
+        unsaved_ = std::move(all);  // read back from memory, saved with the next write that succeeds
+        return;
+    }
+    failing_ = false;
+    unsaved_.clear();
+    if (!listener_) return;
+    for (auto& [key, value] : all)
+        std::visit([&](const auto& stored) { listener_(key, nlohmann::json(stored)); }, value);
 }
 
 bool PreferenceStore::HasKey(const std::string& key) {
-    if (unsaved_.count(key)) return true;
+    if (unsaved_.count(key) || batch_.count(key)) return true;
     if (!db_) return snapshot_.count(key) > 0;
     ResetOnExit reset{select_};
     return _stepSelect(key);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +39,9 @@ class PreferenceStore {
     /// Opens (or creates) dataDir/prefs.sqlite3, creating dataDir. A damaged file is renamed to
     /// prefs.sqlite3.damaged-<unix time> and a fresh store is used. Null, with *error set, when no
     /// store can be opened at all (the program then exits with status 4).
-    static std::optional<PreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error);
+    /// syncEveryCommit: synchronous FULL instead of the game's NORMAL (for the benchmark).
+    static std::optional<PreferenceStore> Open(const std::filesystem::path& dataDir, std::string* error,
+                                               bool syncEveryCommit = false);
     /// A store that lives in memory only (for tests).
     static PreferenceStore InMemory();
     /// $XDG_DATA_HOME/plovane, else $HOME/.local/share/plovane.
@@ -69,6 +72,14 @@ class PreferenceStore {
     void SetCommitListener(CommitListener listener) { listener_ = std::move(listener); }
     /// Replaces the listener told of failed writes; an empty function removes it.
     void SetFailureListener(FailureListener listener) { failureListener_ = std::move(listener); }
+    /// The writes made from BeginBatch to the matching EndBatch (batches nest) are committed together
+    /// at EndBatch, in one transaction, or not at all (then kept in memory like any failed write);
+    /// reads see them at once.
+    void BeginBatch();
+    void EndBatch();
+    /// Runs `call` once the writes made so far have committed or failed: at once outside a batch, else
+    /// at the end of the batch (an event line that says a change was saved waits for its commit).
+    void AfterWrites(std::function<void()> call);
     /// Called before a store that could not be written tries to open again; false: not now (the data
     /// directory's lock is not held yet).
     void SetAttachCondition(std::function<bool()> condition) { attachCondition_ = std::move(condition); }
@@ -90,6 +101,9 @@ class PreferenceStore {
     void _set(const std::string& key, const Value& value);
     /// Writes one value in its own transaction; tells the commit listener; true when it committed.
     bool _write(const std::string& key, const Value& value);
+    /// Steps the write of one value (no listener told); true when it is done.
+    bool _step(const std::string& key, const Value& value);
+    void _commitBatch(const std::map<std::string, Value>& batch);
     void _close();
     /// Binds key to the select statement and steps it; true when a row is there to read.
     bool _stepSelect(const std::string& key);
@@ -113,6 +127,10 @@ class PreferenceStore {
     std::function<bool()> attachCondition_;
     std::chrono::steady_clock::time_point lastAttach_{};
     bool triedAttach_ = false;
+    bool syncEveryCommit_ = false;
+    int batchDepth_ = 0;
+    std::map<std::string, Value> batch_;  // set in the open batch
+    std::vector<std::function<void()>> afterBatch_;
 };
 
 }  // namespace plovane

@@ -48,5 +48,18 @@ bool Prefs::HasKey(const std::string& key) {
     PreferenceStore* store = Store();
     return store && store->HasKey(key);
 }
+void Prefs::AfterWrites(std::function<void()> call) {
+    if (PreferenceStore* store = Store())
+        store->AfterWrites(std::move(call));
+    else
+        call();
+}
+
+Prefs::WriteTogether::WriteTogether() : store_(Store()) {
+    if (store_) store_->BeginBatch();
+}
+Prefs::WriteTogether::~WriteTogether() {
+    if (store_) store_->EndBatch();
+}
 
 }  // namespace plovane

@@ -4,6 +4,7 @@
 // default, HasKey is false, and writes and Attach do nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace plovane {
@@ -23,6 +24,23 @@ class Prefs {
     static std::string GetString(const std::string& key, const std::string& defaultValue);
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
+
+    /// Runs `call` once the writes made so far are committed (see PreferenceStore::AfterWrites); at
+    /// once with no engine.
+    static void AfterWrites(std::function<void()> call);
+
+    /// The writes made while it lives are committed together when it goes: a price and what it buys
+    /// are saved in one store write, or neither is.
+    class WriteTogether {
+      public:
+        WriteTogether();
+        ~WriteTogether();
+        WriteTogether(const WriteTogether&) = delete;
+        WriteTogether& operator=(const WriteTogether&) = delete;
+
+      private:
+        PreferenceStore* store_;
+    };
 };
 
 }  // namespace plovane

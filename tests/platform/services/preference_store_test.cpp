@@ -248,6 +248,71 @@ TEST_F(PreferenceStoreTest, GivesNothingButAReasonWhenNoStoreCanBeMade) {
     EXPECT_TRUE(fs::is_directory(dir_ / "blocked" / "prefs.sqlite3"));  // nothing was moved aside
 }
 
+TEST_F(PreferenceStoreTest, WritesTogetherCommitInOneTransactionOrNotAtAll) {
+    PreferenceStore store = OpenOrFail();
+    std::vector<std::string> told;
+    store.SetCommitListener(
+        [&](const std::string& key, const nlohmann::json&) { told.push_back("pref " + key); });
+    store.BeginBatch();
+    store.SetInt("GameCoin", 0);
+    store.SetString("Role_0", R"({"unLuckData":[0,4]})");
+    store.AfterWrites([&] { told.push_back("after"); });
+    EXPECT_EQ(store.GetInt("GameCoin", -1), 0) << "read back before the commit";
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(Query("SELECT value FROM prefs WHERE key = 'Role_0'").empty())
+        << "nothing is in the file yet";
+    store.EndBatch();
+    EXPECT_EQ(told, (std::vector<std::string>{"pref GameCoin", "pref Role_0", "after"}));
+    EXPECT_EQ(Query("SELECT value FROM prefs WHERE key = 'GameCoin'"), std::vector<std::string>{"0"});
+
+    // A batch that cannot commit leaves the file as it was and keeps both values in memory.
+    told.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+              SQLITE_OK);  // holds the lock
+    testing::internal::CaptureStderr();
+    store.BeginBatch();
+    store.SetInt("GameCoin", -5000);
+    store.SetString("Role_0", R"({"unLuckData":[0,4,7]})");
+    store.EndBatch();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.hasUnsaved());
+    EXPECT_EQ(store.GetInt("GameCoin", 1), -5000);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Query("SELECT value FROM prefs WHERE key = 'Role_0'"),
+              std::vector<std::string>{R"({"unLuckData":[0,4]})"});
+    store.SetInt("GameCount", 1);  // the next good write brings both
+    EXPECT_FALSE(store.hasUnsaved());
+    EXPECT_EQ(Query("SELECT value FROM prefs WHERE key = 'GameCoin'"), std::vector<std::string>{"-5000"});
+}
+
+TEST_F(PreferenceStoreTest, ALinkAtTheStoreIsMovedAsideAndItsTargetLeftAlone) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to another file");
+        const fs::path target = dir_ / "elsewhere.sqlite3";
+        fs::remove(target);
+        if (!dangling) WriteBytes(target, "");
+        fs::remove(file());
+        fs::create_symlink(target, file());
+        testing::internal::CaptureStderr();
+        {
+            PreferenceStore store = OpenOrFail();
+            store.SetInt("CurLevel", 3);
+        }
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find(file().string() + " is a symbolic link; not following it"), std::string::npos)
+            << report;
+        EXPECT_FALSE(fs::is_symlink(file()));
+        EXPECT_EQ(fs::exists(target), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(fs::file_size(target), 0u);
+        }
+        EXPECT_EQ(Query("SELECT value FROM prefs WHERE key = 'CurLevel'"), std::vector<std::string>{"3"});
+    }
+}
+
 TEST_F(PreferenceStoreTest, TellsTheCommitListenerEachValueAsStored) {
     PreferenceStore store = PreferenceStore::InMemory();
     std::vector<std::pair<std::string, nlohmann::json>> commits;
