@@ -1,6 +1,7 @@
 // Fuzz target: the stored records and values read back from the save store. The first bytes are the
 // stored CurMap, CurLevel and a skin id; the rest is the stored PassLevel text, also read as the other
-// records. Whatever was stored, the level flow ends with a map it can load and a rotation it can use.
+// records. Whatever was stored, the level flow ends with a map it can load and a rotation it can use,
+// the level never goes down, and a reward room's visit is read back only whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/services/prefs.h"
 #include "progress/local_data.h"
 #include "progress/settings_data.h"
+#include "rewards/reward_visit.h"
 #include "rewards/skin_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,5 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     (void)JsonUtility::FromJsonOr(text, SettingsData{});
     (void)JsonUtility::FromJsonOr(text, SkinData{});
+    // A reward room's visit that reads back is whole, and reads back again the same.
+    if (auto visit = RewardVisit::FromJson(text, 9)) {
+        if (visit->boxes.size() != 9 || visit->keys < 0 || visit->keys > 3) std::abort();
+        auto again = RewardVisit::FromJson(visit->ToJson(), 9);
+        if (!again || again->ToJson() != visit->ToJson()) std::abort();
+    }
+    // The level only grows, however far it has come.
+    const int32_t level = LocalData::curLevel;
+    LocalData::SetPassLevel();
+    if (LocalData::curLevel < level) std::abort();
     return 0;
 }

@@ -514,8 +514,8 @@ void PreferenceStore::_commitBatch(const std::map<std::string, Value>& batch) {
     failing_ = false;
     unsaved_.clear();
     if (!listener_) return;
-    for (auto& [key, value] : all)
-        std::visit([&](const auto& stored) { listener_(key, nlohmann::json(stored)); }, value);
+    for (const auto& entry : all)  // (clang 14 lets no lambda use a structured binding)
+        std::visit([&](const auto& stored) { listener_(entry.first, nlohmann::json(stored)); }, entry.second);
 }
 
 bool PreferenceStore::HasKey(const std::string& key) {
