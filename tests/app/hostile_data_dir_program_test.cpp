@@ -2,11 +2,13 @@
 // it may not write, a lock file of another user; and the signals that end a run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/run_program.h"
@@ -122,6 +124,36 @@ TEST(HostileDataDirProgram, AFullDiskAtTheStartPlaysOnAndSavesNothingUntilItCan)
     EXPECT_FALSE(run.Named("save_failed").empty()) << run.err;
     EXPECT_EQ(run.Named("level_started").at(0)["level"], 2) << "it played on from what was stored";
     EXPECT_EQ(test::StoredPrefs(p.data / "prefs.sqlite3"), before);
+}
+
+TEST(HostileDataDirProgram, AStartWithNoByteToSpareSavesEverythingOnceTheDiskHasRoomAgain) {
+    Playground p;
+    int passed = 0, results = 0;
+    bool lifted = false;
+    const auto run =
+        test::RunWatched({.args = p.Args({"--levels", "3"}),
+                          .onEvent =
+                              [&](pid_t pid, const nlohmann::json& event) {
+                                  if (event["event"] == "level_passed") ++passed;
+                                  if (event["event"] != "level_passed" && event["event"] != "level_failed")
+                                      return true;
+                                  if (++results == 1) {  // room on the disk again
+                                      const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                                      lifted = prlimit(pid, RLIMIT_FSIZE, &none, nullptr) == 0;
+                                  }
+                                  return true;
+                              },
+                          .fileSizeLimit = 0});
+    EXPECT_EQ(run.exitStatus, 0);
+    ASSERT_TRUE(lifted);
+    EXPECT_FALSE(run.Named("save_failed").empty());
+    auto stored = test::StoredPrefs(p.data / "prefs.sqlite3");
+    EXPECT_EQ(stored["CurLevel"], std::to_string(1 + passed))
+        << "the level passed while nothing could be saved";
+    std::map<std::string, nlohmann::json> last;
+    for (const nlohmann::json& e : run.Named("pref")) last[e["key"]] = e["value"];
+    for (const auto& [key, value] : last)
+        EXPECT_EQ(stored[key], value.is_string() ? value.get<std::string>() : value.dump()) << key;
 }
 
 TEST(HostileDataDirProgram, ALockFileOfAnotherUserStillLocksAndTheStoreIsWritten) {

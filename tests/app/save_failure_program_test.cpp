@@ -100,12 +100,12 @@ LimitedRun RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t lim
     return run;
 }
 
-class SaveFailureProgram : public testing::TestWithParam<rlim_t> {};
-
-TEST_P(SaveFailureProgram, TheGamePlaysOnThroughFailedWritesAndTheNextGoodWriteSavesEverything) {
+TEST(SaveFailureProgram, TheGamePlaysOnThroughFailedWritesAndTheNextGoodWriteSavesEverything) {
     const fs::path dir = test::MakeTempDir("save-failure");
     const fs::path data = dir / "data";
-    const rlim_t kLimit = GetParam();
+    // Past the store's first pages and its shared-memory index; the write-ahead log reaches it within
+    // the first level or two.
+    constexpr rlim_t kLimit = 64 * 1024;
     auto run = RunWithFileSizeLimit(
         {"--headless", "--autoplay", "--events", "--levels", "3", "--seed", "9", "--data-dir", data.string()},
         kLimit, dir / "err");
@@ -153,14 +153,6 @@ TEST_P(SaveFailureProgram, TheGamePlaysOnThroughFailedWritesAndTheNextGoodWriteS
         EXPECT_EQ(stored[key], value.is_string() ? value.get<std::string>() : value.dump()) << key;
     fs::remove_all(dir);
 }
-
-// 64 KiB: past the store's first pages and its shared-memory index, so writes start failing within the
-// first level or two, as the write-ahead log grows. 0: not a byte from the start, as on a full disk:
-// the store cannot even be opened for writing, the game plays on and opens it once it can.
-INSTANTIATE_TEST_SUITE_P(Limits, SaveFailureProgram, testing::Values(rlim_t(64 * 1024), rlim_t(0)),
-                         [](const testing::TestParamInfo<rlim_t>& info) {
-                             return info.param == 0 ? std::string("FromTheStart") : std::string("DuringPlay");
-                         });
 
 }  // namespace
 }  // namespace plovane

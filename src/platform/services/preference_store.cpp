@@ -171,6 +171,14 @@ std::optional<std::map<std::string, std::variant<int, std::string>>> ReadAll(con
         bool read = false;
         if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
                             nullptr) == SQLITE_OK) {
+            // An empty file (made by an open that could write no further) or one without the table
+            // holds no values.
+            std::string table = "none";
+            if (Run(db, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", &table) == SQLITE_OK &&
+                table == "0") {
+                sqlite3_close(db);
+                return rows;
+            }
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &statement, nullptr) ==
                 SQLITE_OK) {
