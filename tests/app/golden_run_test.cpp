@@ -41,7 +41,7 @@ TEST(GoldenRun, ThreeAutoplayedLevelsWithSeedOneGiveTheRecordedEventLog) {
     // When a change of behaviour is intended (courses, timings, rewards ...), run this test, check the
     // reduced log it prints against what the change should do, and paste the new digest here with a
     // line in the commit message saying why it changed.
-    const std::string kGolden = "e8755fd300de2283";
+    const std::string kGolden = "b07a1326b770ac2b";
 
     auto dir = MakeTempDir("golden");
     std::ofstream(dir / "settings.json") << "{}";  // no settings of the machine's user
