@@ -16,7 +16,7 @@ void Component::SetEnabled(bool enabled) {
     if (!created_ || destroyed_ || !node_->activeInHierarchy()) return;
     if (enabled) {
         enabledCalled_ = true;
-        if (Engine::HasCurrent()) EngineAccess::NoteEnableDelivered(Engine::Current());
+        if (!started_ && Engine::HasCurrent()) EngineAccess::NoteEnableDelivered(Engine::Current());
         OnEnable();
     } else if (enabledCalled_) {
         enabledCalled_ = false;

@@ -192,7 +192,7 @@ void Engine::_awakenComponent(Component& c) {
     }
     if (c.enabled() && !c.enabledCalled_ && c.node().activeInHierarchy()) {
         c.enabledCalled_ = true;
-        startsMayBeDue_ = true;
+        if (!c.started_) startsMayBeDue_ = true;
         c.OnEnable();
     }
 }
@@ -215,7 +215,7 @@ void Engine::_awaken(Node* const* roots, size_t count) {
         if (Component* c = h.Resolve();
             c && c->enabled() && !c->enabledCalled_ && c->node().activeInHierarchy()) {
             c->enabledCalled_ = true;
-            startsMayBeDue_ = true;
+            if (!c->started_) startsMayBeDue_ = true;
             c->OnEnable();
         }
 }

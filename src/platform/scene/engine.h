@@ -146,8 +146,9 @@ class Engine {
     std::vector<Handle<Component>> framePass_;
     std::vector<Handle<Component>> stepPass_;
     std::vector<Handle<Component>> toStart_;  // created, first enable still to come
-    // A component was filed or had an enable delivered since toStart_ was last looked through: only
-    // then can one of its waiting components start (a carried piece's collider waits for good).
+    // A component was filed, or one not yet started had an enable delivered, since toStart_ was last
+    // looked through: only then can one of its waiting components start (a carried piece's collider
+    // waits for good; a pooled step enabled again was started long ago and starts nothing).
     bool startsMayBeDue_ = false;
     std::vector<Handle<Node>> destroyNodes_;
     std::vector<Handle<Component>> destroyComponents_;
