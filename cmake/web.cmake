@@ -37,7 +37,7 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/progress/*.cpp src/runner/*.cpp src/ui/*.cpp src/rewards/*.cpp src/ads/*.cpp src/content/*.cpp)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/frame/*.cpp src/app/*.cpp src/frontend/window/*.cpp src/frontend/web/*.cpp)
 list(REMOVE_ITEM APP_SOURCES "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_SOURCE_DIR}/src/app/window_module.cpp"
-  "${CMAKE_SOURCE_DIR}/src/frontend/window/window_module_entry.cpp" "${CMAKE_SOURCE_DIR}/src/frontend/window/svg_picture.cpp")
+  "${CMAKE_SOURCE_DIR}/src/frontend/window/svg_picture.cpp")
 
 add_executable(plovane ${PLATFORM_SOURCES} ${GAME_SOURCES} ${APP_SOURCES})
 set_target_properties(plovane PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${OUT}")

@@ -91,6 +91,10 @@ GameRunner::~GameRunner() {
 }
 
 const PlvFrame& GameRunner::DescribeFrame(Vec2 screenPixels, bool drawn) {
+    if (!listening_ && engine_) {
+        describer_->ListenToSounds();  // the sounds from now on are the front end's to play
+        listening_ = true;
+    }
     Scene* active = engine_ ? engine_->scenes().activeScene() : nullptr;
     if (!drawn || !active) return describer_->DescribeStateOnly(screenPixels);
     return describer_->Describe(*active, engine_->scenes().persistentScene(), screenPixels);

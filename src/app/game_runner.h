@@ -46,7 +46,7 @@ class GameRunner {
 
     /// The description of the frame just run, for a screen of `screenPixels`: what it shows when
     /// `drawn` and there is a scene, else only the state a front end follows (the ad on screen).
-    /// Valid until the next call.
+    /// Valid until the next call. From the first call on, the descriptions carry the sound events.
     const PlvFrame& DescribeFrame(Vec2 screenPixels, bool drawn = true);
 
     Engine& engine() { return *engine_; }
@@ -96,7 +96,8 @@ class GameRunner {
     std::unique_ptr<Autopilot> autopilot_;
     std::unique_ptr<StagePilot> stagePilot_;  // --stage (the front end's hook)
     std::unique_ptr<FrameDescriber> describer_;
-    int levelResults_ = 0;  // level_passed and level_failed events so far
+    bool listening_ = false;  // the describer hears the sound sources (from the first description)
+    int levelResults_ = 0;    // level_passed and level_failed events so far
     std::string exitReason_;
     std::string exitSignal_;  // the name of the signal that ended the run, if one did
     int exitStatus_ = 0;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/module_file_check.h"
+#include "app/window_loop.h"
 
 namespace plovane {
 
@@ -14,11 +15,6 @@ std::filesystem::path WindowModulePath() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
     return program.parent_path() / PLOVANE_WINDOW_MODULE;
-}
-
-std::string WindowModuleInterface(int number, size_t optionsSize, const char* version) {
-    return "plovane window interface " + std::to_string(number) + ", options of " +
-           std::to_string(optionsSize) + " bytes, version " + version;
 }
 
 int RunWindowModule(const std::filesystem::path& module, const Options& options) {
@@ -38,24 +34,34 @@ int RunWindowModule(const std::filesystem::path& module, const Options& options)
         std::fprintf(stderr, "plovane: cannot load the window module %s: %s\n", module.c_str(), dlerror());
         return ExitStatus::kWindowFailed;
     }
-    auto entry = reinterpret_cast<WindowModuleEntry>(dlsym(handle, kWindowModuleEntry));
+    // A module of the earlier interface (an entry that took the program's options) reports it by name.
+    using OlderInterface = const char* (*)();
+    if (auto older = reinterpret_cast<OlderInterface>(dlsym(handle, "plovane_window_interface"))) {
+        const char* reported = older();
+        std::fprintf(stderr,
+                     "plovane: the window module %s belongs to another build: it reports %s; this program "
+                     "speaks front end interface version %u\n",
+                     module.c_str(), reported ? reported : "no interface", unsigned(PLV_FRONTEND_VERSION));
+        return ExitStatus::kWindowFailed;
+    }
+    auto entry = reinterpret_cast<PlvFrontendEntry>(dlsym(handle, kWindowModuleEntry));
     if (!entry) {
         std::fprintf(stderr, "plovane: the window module %s has no entry %s: %s\n", module.c_str(),
                      kWindowModuleEntry, dlerror());
         return ExitStatus::kWindowFailed;
     }
-    auto interface = reinterpret_cast<WindowModuleInterfaceEntry>(dlsym(handle, kWindowModuleInterfaceEntry));
-    const char* reported = interface ? interface() : nullptr;
-    const std::string expected =
-        WindowModuleInterface(kWindowModuleInterfaceNumber, sizeof(Options), PLOVANE_VERSION);
-    if (!reported || expected != reported) {
-        std::fprintf(
-            stderr,
-            "plovane: the window module %s belongs to another build: it reports %s; this program needs %s\n",
-            module.c_str(), reported ? reported : "no interface", expected.c_str());
+    // The version before anything else of the table is read: a module of another build may lay it
+    // out otherwise.
+    const PlvFrontend* frontend = entry();
+    if (!frontend || frontend->version != PLV_FRONTEND_VERSION || frontend->size < sizeof(PlvFrontend)) {
+        std::fprintf(stderr,
+                     "plovane: the window module %s belongs to another build: it speaks front end interface "
+                     "version %u; this program speaks version %u\n",
+                     module.c_str(), frontend ? unsigned(frontend->version) : 0u,
+                     unsigned(PLV_FRONTEND_VERSION));
         return ExitStatus::kWindowFailed;
     }
-    return entry(&options);
+    return RunWindow(*frontend, options);
 }
 
 }  // namespace plovane

@@ -3,11 +3,38 @@
 #include <algorithm>
 
 #include "platform/scene/scene.h"
+#include "platform/scene/sound_source.h"
+#include "platform/services/vibration.h"
 
 namespace plovane {
 
+namespace {
+FrameDescriber* g_listening = nullptr;  // the describer the sound sources tell
+}  // namespace
+
 FrameDescriber::FrameDescriber() = default;
-FrameDescriber::~FrameDescriber() = default;
+
+FrameDescriber::~FrameDescriber() {
+    if (g_listening == this) {
+        g_listening = nullptr;
+        SoundSource::SetListener(nullptr);
+    }
+}
+
+void FrameDescriber::ListenToSounds() {
+    g_listening = this;
+    SoundSource::SetListener([](SoundSource& source, bool started) {
+        if (g_listening) g_listening->_sound(source, started);
+    });
+}
+
+void FrameDescriber::_sound(SoundSource& source, bool started) {
+    const SoundSourceDef& def = source.def();
+    auto [it, added] = clipIds_.emplace(def.clip, uint32_t(clipNames_.size()));
+    if (added) clipNames_.push_back(def.clip);
+    pendingSounds_.push_back({started ? uint32_t(PLV_SOUND_PLAY) : uint32_t(PLV_SOUND_STOP), source.key(),
+                              it->second, def.volume, def.loop ? 1 : 0});
+}
 
 uint32_t FrameDescriber::_string(const std::string& text) {
     auto [it, added] = stringOffsets_.emplace(text, uint32_t(strings_.size()));
@@ -30,16 +57,25 @@ void FrameDescriber::_begin(Vec2 screenPixels) {
     ui_.clear();
     strings_.clear();
     stringOffsets_.clear();
+    sounds_.swap(pendingSounds_);
+    pendingSounds_.clear();
     frame_ = PlvFrame{};
     frame_.size = sizeof(PlvFrame);
     frame_.number = ++frameNumber_;
     frame_.screen[0] = screenPixels.x, frame_.screen[1] = screenPixels.y;
+    // The count belongs to the current engine: a new one counts from 0.
+    const int vibrations = Vibration::count();
+    frame_.vibrations = uint32_t(std::max(0, vibrations - vibrationsSeen_));
+    vibrationsSeen_ = vibrations;
 }
 
 void FrameDescriber::_finish() {
     // The tables of names for the whole run, as strings of this frame.
     pictureOffsets_.clear();
     for (const std::string& name : pictureNames_) pictureOffsets_.push_back(_string(name));
+    clipOffsets_.clear();
+    for (const std::string& name : clipNames_) clipOffsets_.push_back(_string(name));
+    // Every string is in: the buffer no longer moves.
     frame_.cameras = cameras_.data(), frame_.cameraCount = uint32_t(cameras_.size());
     frame_.meshes = meshes_.data(), frame_.meshCount = uint32_t(meshes_.size());
     frame_.shadows = shadows_.data(), frame_.shadowCount = uint32_t(shadows_.size());
@@ -47,6 +83,8 @@ void FrameDescriber::_finish() {
     frame_.ui = ui_.data(), frame_.uiCount = uint32_t(ui_.size());
     frame_.strings = strings_.data(), frame_.stringBytes = uint32_t(strings_.size());
     frame_.pictureNames = pictureOffsets_.data(), frame_.pictureCount = uint32_t(pictureOffsets_.size());
+    frame_.clipNames = clipOffsets_.data(), frame_.clipCount = uint32_t(clipOffsets_.size());
+    frame_.sounds = sounds_.data(), frame_.soundCount = uint32_t(sounds_.size());
 }
 
 const PlvFrame& FrameDescriber::Describe(const Scene& active, const Scene& persistent, Vec2 screenPixels) {

@@ -16,7 +16,8 @@
 //              (describe_model_view.cpp), particle effects as flat bursts at their node
 //   4 fade     the dusk over a change from one map scene to another (describe_fade.cpp)
 //   5 ads      the sandbox advertisement on screen, over everything (describe_ads.cpp)
-// Main thread only.
+// and, once it listens, the sound sources started and stopped and the vibrations since the last
+// frame. Main thread only; one describer listens to the sound sources of the current engine at a time.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ class Animator;
 class ModelView;
 class Node;
 class Scene;
+class SoundSource;
 struct ParticleEffectDef;
 
 class FrameDescriber {
@@ -51,6 +53,9 @@ class FrameDescriber {
     /// whole, so that the countdown of a full-screen ad is followed from its start.
     const PlvFrame& DescribeStateOnly(Vec2 screenPixels);
     const PlvFrame& frame() const { return frame_; }
+    /// From now on, every start and stop of a sound source of the current engine goes into the next
+    /// description (call it once the game's engine exists).
+    void ListenToSounds();
 
     /// The string at `offset` of the frame's strings.
     const char* StringAt(uint32_t offset) const { return strings_.data() + offset; }
@@ -85,6 +90,7 @@ class FrameDescriber {
     void _finish();
     uint32_t _string(const std::string& text);
     uint32_t _picture(const std::string& sprite);
+    void _sound(SoundSource& source, bool started);
 
     // --- 3D (describe_3d.cpp) ---
     void _describe3D(const Scene& active, const Scene& persistent);
@@ -150,7 +156,11 @@ class FrameDescriber {
     std::map<std::string, uint32_t> stringOffsets_;  // this frame's, so that a string is stored once
     std::vector<std::string> pictureNames_;          // by picture id less PLV_PICTURE_SPRITES, for the run
     std::map<std::string, uint32_t> pictureIds_;
-    std::vector<uint32_t> pictureOffsets_;
+    std::vector<uint32_t> pictureOffsets_, clipOffsets_;
+    std::vector<std::string> clipNames_;  // by clip id, for the run
+    std::map<std::string, uint32_t> clipIds_;
+    std::vector<PlvSoundEvent> sounds_, pendingSounds_;
+    int vibrationsSeen_ = 0;
 
     // While collecting.
     Vec2 screen_;

@@ -102,6 +102,15 @@ TEST(WindowModule, ALibraryWithoutTheEntryIsReportedAndNotRun) {
         << refused.err;
 }
 
+TEST(WindowModule, AModuleOfAnotherInterfaceVersionIsRefusedInOneLineBeforeItIsCalled) {
+    const Refused refused = RunCapturingStderr(PLOVANE_OTHER_VERSION_MODULE);
+    EXPECT_EQ(refused.status, ExitStatus::kWindowFailed);
+    EXPECT_EQ(refused.err, std::string("plovane: the window module ") + PLOVANE_OTHER_VERSION_MODULE +
+                               " belongs to another build: it speaks front end interface version " +
+                               std::to_string(PLV_FRONTEND_VERSION + 1) + "; this program speaks version " +
+                               std::to_string(PLV_FRONTEND_VERSION) + "\n");
+}
+
 TEST(WindowModule, TheProgramWithoutItsModuleSaysWhichFileItLookedFor) {
     const fs::path dir = test::MakeTempDir("lone");
     fs::copy_file(PLOVANE_BINARY, dir / "plovane");

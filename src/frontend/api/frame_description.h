@@ -195,6 +195,7 @@ typedef struct PlvFrame {
     float fade; /* 0 … 1: how far a scene change's dusk covers the frame (already in the UI list) */
     const PlvSoundEvent* sounds;
     uint32_t soundCount;
+    uint32_t vibrations; /* how many times the game asked the phone to vibrate since the last frame */
 } PlvFrame;
 
 #ifdef __cplusplus

@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "app/game_runner.h"
 #include "app/options.h"
+#include "app/window_input.h"
 #include "frontend/window/audio_out.h"
 #include "frontend/window/window_app.h"
 #include "platform/scene/engine.h"
@@ -65,6 +67,7 @@ struct WebGame {
     std::unique_ptr<WindowApp> app;
     std::unique_ptr<AudioOut> audio;
     std::unique_ptr<GameRunner> runner;
+    WindowInput input;  // the page's touches to the ad on screen, else to the game
     double lastSeconds = 0;
     bool drawnOnce = false;
     bool stepped = false;  // recording or replaying
@@ -118,10 +121,12 @@ void Frame() {
     FollowPage();
     const double now = emscripten_get_now() / 1000.0;
     if (game->stepped && !game->fast && now - game->lastSeconds < kLeastSteppedSeconds) return;
-    app.PumpEvents(runner.engine().input());  // a page is never closed from inside
-    const Rect column = app.column();         // the page's canvas is a column already: all of it
+    const Rect column = app.column();  // the page's canvas is a column already: all of it
     Vec2 size = column.size();
     app.renderer().SetColumn({column.x, column.y});
+    const std::vector<PlvInputEvent> events = app.PumpEvents();
+    game->input.Deliver(events.data(), uint32_t(events.size()), runner.engine().input(),
+                        size);  // never closed from inside
 
     const float seconds = float(std::min(now - game->lastSeconds, kMaxFrameSeconds));
     game->lastSeconds = now;
@@ -132,6 +137,7 @@ void Frame() {
     size = Canvas::screenSize();  // a replay plays on its recorded screen
     const bool drawn = size.x > 0 && size.y > 0 && runner.engine().scenes().activeScene();
     const PlvFrame& frame = runner.DescribeFrame(size, drawn);
+    game->audio->Play(frame);
     if (drawn) {
         app.renderer().DrawFrame(frame);
         if (!game->drawnOnce) plovane_first_frame();
@@ -160,11 +166,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plovane_web_start() {
         return plovane_exited(1);
     }
     // Sound starts silent in a browser: the page's first touch lets it be heard.
-    // The audio hooks into the game's engine: it opens once the game is started.
+    // The audio plays the sound events of the frame descriptions.
     g.audio = std::make_unique<AudioOut>(AudioOutDef{.soundsDir = ContentDir(g.options) / "sounds"});
     g.runner = std::make_unique<GameRunner>(g.options);
     if (auto status = g.runner->Start()) return plovane_exited(*status);
-    g.app->ListenToPointer(!g.runner->replaying());
+    g.input.ListenToPointer(!g.runner->replaying());
     g.stepped = g.runner->replaying() || !g.options.recordFile.empty();
     Vibration::SetBackend([] { plovane_vibrate(kVibrationMilliseconds); });
     std::string why;

@@ -8,13 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/scene/sound_source.h"
-
 namespace plovane {
 
 namespace {
 constexpr int kTrackFadeInMs = 40;  // a track starts mid-phrase: a short fade-in, not a click
-AudioOut* g_open = nullptr;         // the AudioOut that the sound sources' listener reaches
 
 int MixVolume(float volume) {
     return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -99,18 +96,10 @@ AudioOutput AudioOut::Open(std::string* why) {
             std::fprintf(stderr, "plovane: sound %s unreadable: %s\n", entry.path().c_str(), Mix_GetError());
         }
     }
-    g_open = this;
-    SoundSource::SetListener([](SoundSource& source, bool started) {
-        if (g_open) g_open->OnSound(source, started);
-    });
     return output_;
 }
 
 void AudioOut::_close() {
-    if (g_open == this) {
-        SoundSource::SetListener(nullptr);
-        g_open = nullptr;
-    }
     if (output_ != AudioOutput::Silent) {
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
@@ -166,8 +155,7 @@ Mix_Music* AudioOut::_trackOrNull(const std::string& clip) {
     return track;
 }
 
-void AudioOut::_playTrack(SoundSource& source, bool started) {
-    const uint64_t key = source.key();
+void AudioOut::_playTrack(uint64_t key, const std::string& clip, float volume, bool started) {
     if (!started) {
         if (trackOwner_ != key) return;  // another track has taken over since
         Mix_HaltMusic();
@@ -178,12 +166,12 @@ void AudioOut::_playTrack(SoundSource& source, bool started) {
     Mix_HaltMusic();
     trackOwner_ = 0;
     trackClip_.clear();
-    Mix_Music* track = _trackOrNull(source.def().clip);
+    Mix_Music* track = _trackOrNull(clip);
     if (!track) return;
-    Mix_VolumeMusic(MixVolume(source.def().volume));
+    Mix_VolumeMusic(MixVolume(volume));
     if (Mix_FadeInMusic(track, -1, kTrackFadeInMs) < 0) return;
     trackOwner_ = key;
-    trackClip_ = source.def().clip;
+    trackClip_ = clip;
 }
 
 std::string AudioOut::playingTrack() const {
@@ -196,21 +184,29 @@ int AudioOut::_channelOf(uint64_t sourceKey) const {
     return -1;
 }
 
-void AudioOut::OnSound(SoundSource& source, bool started) {
+void AudioOut::Play(const PlvFrame& frame) {
+    for (uint32_t i = 0; i < frame.soundCount; ++i) {
+        const PlvSoundEvent& e = frame.sounds[i];
+        if (e.clip >= frame.clipCount) continue;
+        OnSound(e.source, frame.strings + frame.clipNames[e.clip], e.volume, e.loop != 0,
+                e.kind == PLV_SOUND_PLAY);
+    }
+}
+
+void AudioOut::OnSound(uint64_t key, const std::string& clip, float volume, bool loop, bool started) {
     if (output_ == AudioOutput::Silent) return;
-    if (source.def().loop) return _playTrack(source, started);
-    const uint64_t key = source.key();
+    if (loop) return _playTrack(key, clip, volume, started);
     // A channel that another source took since, or that ran out, is no longer this source's.
     if (int channel = _channelOf(key); channel >= 0) {
         if (Mix_Playing(channel)) Mix_HaltChannel(channel);
         channelOwner_[size_t(channel)] = 0;
     }
     if (!started) return;
-    Mix_Chunk* chunk = _clipOrNull(source.def().clip);
+    Mix_Chunk* chunk = _clipOrNull(clip);
     if (!chunk) return;
     int channel = _freeCueChannel();
-    if (channel < 0) return;                              // every cue channel busy: this cue is dropped
-    Mix_Volume(channel, MixVolume(source.def().volume));  // before it sounds
+    if (channel < 0) return;                 // every cue channel busy: this cue is dropped
+    Mix_Volume(channel, MixVolume(volume));  // before it sounds
     if (Mix_PlayChannel(channel, chunk, 0) < 0) return;
     channelOwner_[size_t(channel)] = key;
 }

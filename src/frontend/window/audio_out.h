@@ -1,12 +1,11 @@
-// AudioOut: the window front end's sound, on SDL2_mixer. It hears every start and stop of every
-// SoundSource of the engine current when it opens (open it once the game's engine exists) and plays the clip
-// content/sounds/<clip>.ogg (or .wav) at the source's volume: a looping source (a music track, such as
-// "music/meadow") streamed as SDL_mixer's one music, looping without a gap, every other source (a cue,
-// decoded when the output opens) on a free channel. Playing a source that still sounds halts it and starts
-// the clip again; stopping it halts it; a track that starts ends the one before. Opening tries the audio
-// device SDL picks, then SDL's "dummy" driver (no sound card: the mixer runs, nothing is heard); when neither
-// opens, the game runs silently and every call is a no-op. Main thread only; at most one AudioOut is open at
-// a time.
+// AudioOut: the window front end's sound, on SDL2_mixer. It plays the sound events of each frame
+// description: the clip content/sounds/<clip>.ogg (or .wav) at the source's volume: a looping source (a music
+// track, such as "music/meadow") streamed as SDL_mixer's one music, looping without a gap, every other source
+// (a cue, decoded when the output opens) on a free channel. Playing a source that still sounds halts it and
+// starts the clip again; stopping it halts it; a track that starts ends the one before. Opening tries the
+// audio device SDL picks, then SDL's "dummy" driver (no sound card: the mixer runs, nothing is heard); when
+// neither opens, the game runs silently and every call is a no-op. Main thread only; at most one AudioOut is
+// open at a time.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/api/frame_description.h"
+
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace plovane {
-
-class SoundSource;
 
 struct AudioOutDef {
     std::filesystem::path soundsDir;       // where <clip>.ogg files are
@@ -44,15 +43,17 @@ class AudioOut {
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    /// Starts SDL audio and the mixer, loads every clip, and listens to the sound sources. Anything
-    /// but Device comes with the reason in `why` (one line, for stderr).
+    /// Starts SDL audio and the mixer and loads every clip. Anything but Device comes with the reason
+    /// in `why` (one line, for stderr).
     AudioOutput Open(std::string* why);
     AudioOutput output() const { return output_; }
     /// The SDL audio driver in use ("pulseaudio", "dummy"); empty when silent.
     std::string driverName() const;
 
-    /// Plays (started) or halts (not started) `source`'s clip; the SoundSource listener.
-    void OnSound(SoundSource& source, bool started);
+    /// Plays the sound events of `frame`.
+    void Play(const PlvFrame& frame);
+    /// Plays (started) or halts (not started) the clip of the source `sourceKey`.
+    void OnSound(uint64_t sourceKey, const std::string& clip, float volume, bool loop, bool started);
     /// Mixing channels now sounding, the music counting as one (tests).
     int playingChannels() const;
     /// The clip of the track now playing; empty when none plays.
@@ -63,7 +64,7 @@ class AudioOut {
   private:
     Mix_Chunk* _clipOrNull(const std::string& clip);
     Mix_Music* _trackOrNull(const std::string& clip);
-    void _playTrack(SoundSource& source, bool started);
+    void _playTrack(uint64_t key, const std::string& clip, float volume, bool started);
     /// The file of `clip`: <clip>.ogg, else <clip>.wav when only that exists.
     std::filesystem::path _fileOf(const std::string& clip) const;
     void _reportMissing(const std::string& clip);

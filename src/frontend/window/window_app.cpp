@@ -9,24 +9,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/game_runner.h"
-#include "frame/frame_describer.h"
-#include "frontend/window/audio_out.h"
-#include "platform/scene/engine.h"
-#include "platform/scene/input.h"
-#include "platform/scene/scene.h"
-#include "platform/services/vibration.h"
-#include "platform/ui/canvas.h"
-#include "sandbox/ad_overlay.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #if defined(__SANITIZE_ADDRESS__)
 // Leak checking in sanitizer builds: libdbus, which SDL's X11 and Wayland backends start, keeps an
 // allocation that it never frees; not ours to fix.
@@ -39,55 +21,6 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 namespace plovane {
-
-namespace {
-constexpr const char* kNoDisplay = "plovane: no display; try plovane --headless --autoplay";
-constexpr float kScreenshotFrameSeconds = 1.0f / 60.0f;
-constexpr int kDefaultFrameRate = 60;        // when the game sets no target
-constexpr int kVsyncProbeFrames = 30;        // frames over which vsync must show that it paces
-constexpr double kVsyncMinShare = 0.6;       // of the target interval an average frame must last
-constexpr Vec2 kOffScreen{-1e4f, -1e4f};     // a release here lands on no button
-constexpr float kRumbleStrength = 0.7f;      // 0 … 1
-constexpr Uint32 kRumbleMilliseconds = 300;  // one default vibration
-
-bool HasEnv(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
-// SDL's haptic rumble behind Vibration::Vibrate while it lives, when a device can rumble; otherwise
-// vibrations stay counted only.
-class HapticRumble {
-  public:
-    HapticRumble() {
-        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
-        started_ = true;
-        for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
-            SDL_Haptic* h = SDL_HapticOpen(i);
-            if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0)
-                haptic_ = h;
-            else if (h)
-                SDL_HapticClose(h);
-        }
-        if (haptic_)
-            Vibration::SetBackend(
-                [h = haptic_] { SDL_HapticRumblePlay(h, kRumbleStrength, kRumbleMilliseconds); });
-    }
-    ~HapticRumble() {
-        if (haptic_) {
-            Vibration::SetBackend(nullptr);
-            SDL_HapticClose(haptic_);
-        }
-        if (started_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-    }
-    HapticRumble(const HapticRumble&) = delete;
-    HapticRumble& operator=(const HapticRumble&) = delete;
-
-  private:
-    SDL_Haptic* haptic_ = nullptr;
-    bool started_ = false;
-};
-}  // namespace
 
 WindowApp::WindowApp(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
@@ -152,6 +85,7 @@ WindowOpenResult WindowApp::Open(const WindowDef& def, std::string* error) {
         renderer_.reset();
         return WindowOpenResult::Failed;
     }
+    pointer_ = column().size() * 0.5f;  // where the space bar holds before the pointer moves
     return WindowOpenResult::Opened;
 }
 
@@ -180,197 +114,76 @@ Vec2 WindowApp::_toDrawable(float windowX, float windowY) const {
     return {windowX * sx - c.x, d.y - windowY * sy - c.y};
 }
 
-void WindowApp::_setHeld(Input& input, bool& source, bool on) {
-    if (!listening_) return;  // a replay plays its own input
+void WindowApp::_setHeld(std::vector<PlvInputEvent>& events, bool& source, bool on) {
     bool was = _held();
     source = on;
     bool is = _held();
     if (was == is) return;
-    if (AdOverlay::isShowing()) {
-        // A click: pressed and released on the close button.
-        bool inside = AdOverlay::closeButtonShown() &&
-                      FrameDescriber::AdCloseButtonRect(column().size()).Contains(pointer_);
-        if (is) {
-            closePressed_ = inside;
-        } else {
-            if (closePressed_ && inside) AdOverlay::Close();
-            closePressed_ = false;
-        }
-        return;
-    }
-    closePressed_ = false;
-    if (is) {
-        // The banner strip is the ad network's view over the game: a press on it reaches nothing
-        // below, and its release is not heard either. The space bar holds wherever the pointer is.
-        if (&source != &spaceHeld_ && AdOverlay::bannerShown() &&
-            FrameDescriber::AdBannerRect(column().size()).Contains(pointer_))
-            return;
-        input.InjectPress(pointer_);
-        gameHeld_ = true;
-    } else if (gameHeld_) {  // a press the ad took away has been released already
-        input.InjectRelease(pointer_);
-        gameHeld_ = false;
-    }
+    events.push_back({is ? uint32_t(PLV_INPUT_PRESS) : uint32_t(PLV_INPUT_RELEASE), pointer_.x, pointer_.y,
+                      &source == &spaceHeld_ ? uint32_t(PLV_SOURCE_KEY) : uint32_t(PLV_SOURCE_POINTER)});
 }
 
-bool WindowApp::PumpEvents(Input& input) {
-    bool open = true;
+std::vector<PlvInputEvent> WindowApp::PumpEvents() {
+    std::vector<PlvInputEvent> events;
     const Vec2 drawable = drawableSize();
     const Rect col = ColumnOf(drawable);
     // A touch in the column's pixels (outside it: beyond its edges, hitting nothing).
     auto touchAt = [&](float x, float y) {
         return Vec2{x * drawable.x - col.x, drawable.y - y * drawable.y - col.y};
     };
-    if (AdOverlay::isShowing() && gameHeld_) {
-        // The ad came up under a held finger: lift it off the screen, which clicks nothing.
-        input.InjectRelease(kOffScreen);
-        gameHeld_ = false;
-    }
+    auto move = [&] { events.push_back({PLV_INPUT_MOVE, pointer_.x, pointer_.y, PLV_SOURCE_POINTER}); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                open = false;
+                events.push_back({PLV_INPUT_CLOSE, 0, 0, PLV_SOURCE_POINTER});
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    events.push_back({PLV_INPUT_CLOSE, 0, 0, PLV_SOURCE_POINTER});
                 break;
             // Touches arrive on their own below; SDL's mouse copies of them are skipped.
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 pointer_ = _toDrawable(float(e.button.x), float(e.button.y));
-                _setHeld(input, mouseHeld_, e.type == SDL_MOUSEBUTTONDOWN);
+                _setHeld(events, mouseHeld_, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 pointer_ = _toDrawable(float(e.motion.x), float(e.motion.y));
-                if (!AdOverlay::isShowing()) input.InjectMove(pointer_);
+                move();
                 break;
             case SDL_FINGERDOWN:
                 if (fingerHeld_) break;  // a second finger does nothing
                 finger_ = int64_t(e.tfinger.fingerId);
                 pointer_ = touchAt(e.tfinger.x, e.tfinger.y);
-                _setHeld(input, fingerHeld_, true);
+                _setHeld(events, fingerHeld_, true);
                 break;
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 if (!fingerHeld_ || int64_t(e.tfinger.fingerId) != finger_) break;
                 pointer_ = touchAt(e.tfinger.x, e.tfinger.y);
                 if (e.type == SDL_FINGERUP)
-                    _setHeld(input, fingerHeld_, false);
-                else if (!AdOverlay::isShowing())
-                    input.InjectMove(pointer_);
+                    _setHeld(events, fingerHeld_, false);
+                else
+                    move();
                 break;
             // The space bar holds the finger down where the pointer last was.
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.keysym.sym != SDLK_SPACE || e.key.repeat) break;
-                _setHeld(input, spaceHeld_, e.type == SDL_KEYDOWN);
+                _setHeld(events, spaceHeld_, e.type == SDL_KEYDOWN);
                 break;
             default:
                 break;
         }
     }
-    return open;
+    return events;
 }
 
 void WindowApp::Present() {
     SDL_GL_SwapWindow(window_);
-}
-
-int WindowApp::Run(GameRunner& runner, const Options& options) {
-    using Clock = std::chrono::steady_clock;
-    const bool screenshot = !options.screenshotFile.empty();
-    const double shotAt = options.screenshotAtSeconds.value_or(0);
-    pointer_ = column().size() * 0.5f;
-    ListenToPointer(!runner.replaying());
-
-    bool sleepPacing = !vsync_;
-    int probed = 0;
-    double probedSeconds = 0;
-    auto last = Clock::now();
-    auto next = last;
-    for (;;) {
-        if (!PumpEvents(runner.engine().input())) runner.RequestExit("window closed");
-        const Rect col = column();
-        Vec2 size = col.size();
-        Canvas::SetScreenSize(size);
-        renderer_->SetColumn({col.x, col.y});
-
-        auto now = Clock::now();
-        float seconds =
-            screenshot ? kScreenshotFrameSeconds : std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (auto status = runner.Frame(seconds)) {
-            if (screenshot)
-                std::fprintf(stderr, "plovane: the program ended before the screenshot at %g s\n", shotAt);
-            return *status;
-        }
-        size = Canvas::screenSize();  // a replay plays on its recorded screen
-        bool shotNow = screenshot && runner.engine().time().unscaledTime() + 1e-9 >= shotAt;
-        const bool drawn =
-            (!screenshot || shotNow) && size.x > 0 && size.y > 0 && runner.engine().scenes().activeScene();
-        // Every frame is described, drawn or not: the ad overlay's countdown is followed from its start.
-        const PlvFrame& frame = runner.DescribeFrame(size, drawn);
-        if (screenshot && !shotNow) continue;  // nothing to see before the screenshot's frame
-        renderer_->MeasureContrast(shotNow);
-        if (drawn) renderer_->DrawFrame(frame);
-        if (shotNow) {
-            std::vector<uint8_t> rgba;
-            int w = 0, h = 0;
-            std::string error = "the frame cannot be read back";
-            std::filesystem::path measured = options.screenshotFile;
-            measured.replace_extension(".contrast.json");
-            // A full-screen ad covers every text measured under it.
-            const std::vector<GlRenderer::ContrastSample> none;
-            const auto& samples = AdOverlay::isShowing() ? none : renderer_->contrastSamples();
-            if (!renderer_->ReadPixels(rgba, w, h) ||
-                !WriteScreenshotPng(options.screenshotFile, rgba, w, h, &error) ||
-                !WriteContrastJson(measured, samples, &error)) {
-                std::fprintf(stderr, "plovane: screenshot not written: %s\n", error.c_str());
-                return ExitStatus::kUsage;
-            }
-            runner.RequestExit("screenshot");
-            return runner.Frame(0).value_or(ExitStatus::kDone);
-        }
-        Present();
-
-        // Pace to the target: vsync, unless it turns out not to hold frames back (offscreen, a faster
-        // screen); then sleep.
-        int fps = runner.engine().time().targetFrameRate();
-        double interval = 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
-        if (!sleepPacing && probed < kVsyncProbeFrames) {
-            probedSeconds += std::chrono::duration<double>(Clock::now() - now).count();
-            if (++probed == kVsyncProbeFrames && probedSeconds / probed < kVsyncMinShare * interval)
-                sleepPacing = true;
-        }
-        if (sleepPacing) {
-            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-            auto after = Clock::now();
-            if (next < after - std::chrono::milliseconds(100)) next = after;  // fell far behind: no rush
-            std::this_thread::sleep_until(next);
-        }
-    }
-}
-
-bool WriteScreenshotPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
-                        int height, std::string* error) {
-    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * height * 4) {
-        *error = "no pixels";
-        return false;
-    }
-    // PNG rows go top first; the screen's come bottom first. The frame is opaque.
-    std::vector<uint8_t> rows(size_t(width) * height * 4);
-    const size_t stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&rgba[size_t(height - 1 - y) * stride], stride, &rows[size_t(y) * stride]);
-    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
-    if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), int(stride))) {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
 }
 
 bool WriteContrastJson(const std::filesystem::path& path,
@@ -397,46 +210,6 @@ bool WriteContrastJson(const std::filesystem::path& path,
     const bool written = std::fclose(out) == 0;
     if (!written) *error = "cannot write " + path.string();
     return written;
-}
-
-int RunWindowApp(const Options& options) {
-    const bool screenshot = !options.screenshotFile.empty();
-    if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY") && !HasEnv("SDL_VIDEODRIVER")) {
-        if (!screenshot) {
-            std::fprintf(stderr, "%s\n", kNoDisplay);
-            return ExitStatus::kWindowFailed;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a screenshot needs no screen
-    }
-    std::filesystem::path contentDir = options.contentDir.empty() ? PLOVANE_CONTENT_DIR : options.contentDir;
-    WindowApp app(contentDir);
-    std::string error;
-    // A screenshot is always of the default size, whatever the screen.
-    switch (app.Open(WindowDef{.fitToScreen = !screenshot}, &error)) {
-        case WindowOpenResult::Opened:
-            break;
-        case WindowOpenResult::NoVideo:
-            if (!screenshot) {
-                std::fprintf(stderr, "%s\n", kNoDisplay);
-                return ExitStatus::kWindowFailed;
-            }
-            [[fallthrough]];
-        case WindowOpenResult::Failed:
-            std::fprintf(stderr, "plovane: cannot open the window: %s\n", error.c_str());
-            return ExitStatus::kWindowFailed;
-    }
-    // Sound and rumble, made before the game and gone after it; they hook into the game's engine once
-    // it is started. A screenshot runs faster than real time: it gets neither.
-    AudioOut audio(AudioOutDef{.soundsDir = contentDir / "sounds"});
-    std::unique_ptr<HapticRumble> rumble;
-    GameRunner runner(options);
-    if (auto status = runner.Start()) return *status;
-    if (!screenshot) {
-        std::string why;
-        if (audio.Open(&why) != AudioOutput::Device) std::fprintf(stderr, "plovane: %s\n", why.c_str());
-        rumble = std::make_unique<HapticRumble>();
-    }
-    return app.Run(runner, options);
 }
 
 }  // namespace plovane

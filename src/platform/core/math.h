@@ -92,4 +92,16 @@ struct Quat {
     static float Angle(Quat a, Quat b);
 };
 
+/// Axis-aligned rectangle; x, y is the bottom-left corner.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    Vec2 min() const { return {x, y}; }
+    Vec2 max() const { return {x + width, y + height}; }
+    Vec2 size() const { return {width, height}; }
+    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    /// Inside or on the edge.
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    friend bool operator==(Rect a, Rect b) = default;
+};
+
 }  // namespace plovane

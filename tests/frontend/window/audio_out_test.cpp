@@ -1,5 +1,6 @@
-// The window front end's sound: sources play and stop their clips on mixer channels; with no usable
-// audio device the dummy driver takes over, and without that the game plays silently.
+// The window front end's sound: sources play and stop their clips on mixer channels (through the sound
+// events of the frame description); with no usable audio device the dummy driver takes over, and
+// without that the game plays silently.
 #include "frontend/window/audio_out.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "frame/frame_describer.h"
 #include "platform/scene/sound_source.h"
 #include "support/run_program.h"
 #include "support/test_scene.h"
@@ -23,6 +25,7 @@ class NoAudioDevice : public ::testing::Test {
     void SetUp() override {
         if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        describer_.ListenToSounds();
     }
     void TearDown() override {
         if (old_)
@@ -30,12 +33,15 @@ class NoAudioDevice : public ::testing::Test {
         else
             unsetenv("SDL_AUDIODRIVER");
     }
+    /// The sounds since the last frame, handed to `audio` as the window does.
+    void Present(AudioOut& audio) { audio.Play(describer_.DescribeStateOnly({540, 960})); }
     SoundSource* AddSource(const std::string& clip, bool loop = false) {
         return f_.root->CreateChild(clip)->AddComponent<SoundSource>(SoundSourceDef{clip, 1, loop, 0.5f});
     }
 
     std::optional<std::string> old_;
     test::EngineFixture f_;
+    FrameDescriber describer_;
 };
 
 TEST_F(NoAudioDevice, FallsBackToTheDummyDriverWhereMusicAndCuesStillPlayRestartAndStop) {
@@ -54,23 +60,29 @@ TEST_F(NoAudioDevice, FallsBackToTheDummyDriverWhereMusicAndCuesStillPlayRestart
     music->Play();
     victory->Play();
     gameOver->Play();
+    Present(audio);
     EXPECT_EQ(audio.playingChannels(), 3);
     EXPECT_EQ(audio.playingTrack(), "music/meadow");
     victory->Play();  // a restart takes no second channel
     music->Play();
+    Present(audio);
     EXPECT_EQ(audio.playingChannels(), 3);
 
     // Another world's track takes over; the stop of the one it replaced leaves it playing.
     SoundSource* snow = AddSource("music/snow", true);
     snow->Play();
+    Present(audio);
     EXPECT_EQ(audio.playingTrack(), "music/snow");
     music->Stop();
+    Present(audio);
     EXPECT_EQ(audio.playingTrack(), "music/snow");
     snow->Stop();
+    Present(audio);
     EXPECT_EQ(audio.playingTrack(), "");
     EXPECT_EQ(audio.playingChannels(), 2);
     AddSource("no_such_clip")->Play();  // reported, not played
     AddSource("music/no_such_track", true)->Play();
+    Present(audio);
     EXPECT_EQ(audio.playingChannels(), 2);
     EXPECT_EQ(audio.playingTrack(), "");
 }
@@ -85,6 +97,7 @@ TEST_F(NoAudioDevice, PlaysSilentlyWhenTheFallbackDriverFailsToo) {
     SoundSource* coin = AddSource("coin");
     coin->Play();
     coin->Stop();
+    Present(audio);
     EXPECT_EQ(audio.playingChannels(), 0);
     EXPECT_EQ(audio.clipCount(), 0u);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/game_runner.h"
+#include "app/window_input.h"
 #include "frontend/window/window_app.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/node.h"
@@ -47,6 +48,11 @@ TEST(ReplayWindow, AWindowRecordingOfMouseAndSpaceBarReplaysHeadlessToTheSameDig
     if (app.Open(WindowDef{.fitToScreen = false}, &error) != WindowOpenResult::Opened)
         GTEST_SKIP() << "SDL cannot make a GLES 3 context here: " << error;
     const Vec2 size = app.drawableSize();
+    WindowInput router;  // the window's events to the ad on screen, else to the game
+    auto pump = [&](Input& input) {
+        const std::vector<PlvInputEvent> events = app.PumpEvents();
+        return router.Deliver(events.data(), uint32_t(events.size()), input, app.drawableSize());
+    };
 
     auto dir = test::MakeTempDir("replay-window");
     std::ofstream(dir / "settings.json") << "{}";
@@ -61,7 +67,7 @@ TEST(ReplayWindow, AWindowRecordingOfMouseAndSpaceBarReplaysHeadlessToTheSameDig
         GameRunner runner(options);
         ASSERT_FALSE(runner.Start());
         Input& input = runner.engine().input();
-        app.PumpEvents(input);  // whatever the window had queued
+        pump(input);  // whatever the window had queued
         bool started = false;
         Vec2 clickAt{};
         int frame = 0;
@@ -88,7 +94,7 @@ TEST(ReplayWindow, AWindowRecordingOfMouseAndSpaceBarReplaysHeadlessToTheSameDig
                 quit.type = SDL_QUIT;
                 Push(quit);
             }
-            if (!app.PumpEvents(input)) runner.RequestExit("window closed");
+            if (!pump(input)) runner.RequestExit("window closed");
             Canvas::SetScreenSize(app.drawableSize());
             if (runner.Frame(kFrameSeconds[frame % 8])) break;
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_input.h"
 #include "frame/frame_describer.h"
 #include "frontend/window/window_app.h"
 #include "platform/scene/camera.h"
@@ -65,6 +66,14 @@ class WindowRendering : public ::testing::Test {
     void TearDown() override { AdOverlay::_reset(); }
 
     FrameDescriber describer_;  // what the game hands the renderer, frame by frame
+    WindowInput windowInput_;   // the window's events to the ad on screen, else to the game
+
+    /// Feeds the window's pending events to the ad on screen, else to `input`; false once the window
+    /// has been asked to close.
+    bool PumpEvents(Input& input) {
+        const std::vector<PlvInputEvent> events = app_->PumpEvents();
+        return windowInput_.Deliver(events.data(), uint32_t(events.size()), input, app_->drawableSize());
+    }
 
     Node* AddCanvas(int sortOrder = 0) {
         Node* c = f_.root->CreateChild("Canvas");

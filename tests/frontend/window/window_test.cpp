@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "app/screenshot_png.h"
 #include "frontend/window/window_app.h"
 #include "frontend/window/window_rendering.h"
 #include "platform/scene/camera.h"
@@ -275,7 +276,7 @@ TEST_F(WindowRendering, DrawsAWorldSpaceCanvasWhereItStandsInTheWorld) {
 
 TEST_F(WindowRendering, TurnsTheMouseAndTheSpaceBarIntoOneFingerWithTheOriginAtTheBottomLeft) {
     Input& input = f_.engine.input();
-    app_->PumpEvents(input);  // whatever the window had queued
+    PumpEvents(input);  // whatever the window had queued
     auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
     auto mouse = [&](Uint32 type, int x, int y) {
         SDL_Event e{};
@@ -294,7 +295,7 @@ TEST_F(WindowRendering, TurnsTheMouseAndTheSpaceBarIntoOneFingerWithTheOriginAtT
         push(e);
     };
     auto frame = [&] {
-        EXPECT_TRUE(app_->PumpEvents(input));
+        EXPECT_TRUE(PumpEvents(input));
         f_.Frames(1);
     };
 
@@ -325,7 +326,7 @@ TEST_F(WindowRendering, TurnsTheMouseAndTheSpaceBarIntoOneFingerWithTheOriginAtT
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
-    EXPECT_FALSE(app_->PumpEvents(input));
+    EXPECT_FALSE(PumpEvents(input));
 }
 
 TEST_F(WindowRendering, DrawsAPlayingParticleEffectAsDotsOfItsColourUntilItsDurationIsOver) {
@@ -357,7 +358,7 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
     int gameClicks = 0;
     cover->AddComponent<Button>()->AddClickListener([&] { ++gameClicks; });
     Input& input = f_.engine.input();
-    app_->PumpEvents(input);
+    PumpEvents(input);
     auto click = [&](Vec2 at, bool down = true, bool up = true) {
         for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
             if ((type == SDL_MOUSEBUTTONDOWN && !down) || (type == SDL_MOUSEBUTTONUP && !up)) continue;
@@ -366,7 +367,7 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
             e.button.button = SDL_BUTTON_LEFT, e.button.x = int(at.x), e.button.y = 960 - int(at.y);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         }
-        app_->PumpEvents(input);
+        PumpEvents(input);
         f_.Frames(1);
     };
     const Vec2 middle{270, 480};
@@ -381,7 +382,7 @@ TEST_F(WindowRendering, SendsClicksToTheAdsCloseButtonBeforeTheGameUiAndNoneToTh
     AdOverlay::Callbacks heard;
     heard.onClosed = [&](bool w) { ++closes, watched = w; };
     ASSERT_TRUE(AdOverlay::_open(&owner, AdFormat::Rewarded, 1, heard));
-    app_->PumpEvents(input);
+    PumpEvents(input);
     f_.Frames(1);
     EXPECT_FALSE(input.held());
 
@@ -411,7 +412,7 @@ TEST_F(WindowRendering, TheBannerStripTakesTheClicksOnItAndTheGameHearsTheRestOf
     int gameClicks = 0;
     cover->AddComponent<Button>()->AddClickListener([&] { ++gameClicks; });
     Input& input = f_.engine.input();
-    app_->PumpEvents(input);
+    PumpEvents(input);
     auto click = [&](Vec2 at) {
         for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
             SDL_Event e{};
@@ -419,7 +420,7 @@ TEST_F(WindowRendering, TheBannerStripTakesTheClicksOnItAndTheGameHearsTheRestOf
             e.button.button = SDL_BUTTON_LEFT, e.button.x = int(at.x), e.button.y = 960 - int(at.y);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         }
-        app_->PumpEvents(input);
+        PumpEvents(input);
         f_.Frames(1);
     };
     const int owner = 0;
