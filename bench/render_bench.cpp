@@ -36,7 +36,7 @@ struct WindowBench {
         std::filesystem::temp_directory_path() / ("plovane-render-bench-" + std::to_string(getpid()));
     std::unique_ptr<GameRunner> runner;
     Vec2 size;
-    double drawCalls = 0, triangles = 0;  // summed over the measured frames
+    double drawCalls = 0, triangles = 0, meshes = 0;  // summed over the measured frames
 
     ~WindowBench() {
         runner.reset();
@@ -62,9 +62,16 @@ struct WindowBench {
         Canvas::SetScreenSize(size);
         return true;
     }
-    void Draw() {
-        if (runner->engine().scenes().activeScene()) app.renderer().DrawFrame(runner->DescribeFrame(size));
+    /// Draws the frame just run; the mesh instances it had.
+    uint32_t Draw() {
+        uint32_t instances = 0;
+        if (runner->engine().scenes().activeScene()) {
+            const PlvFrame& frame = runner->DescribeFrame(size);
+            instances = frame.meshCount;
+            app.renderer().DrawFrame(frame);
+        }
         glFinish();
+        return instances;
     }
     /// The measured frames: one game frame and its drawing per iteration.
     void Measure(benchmark::State& state) {
@@ -73,12 +80,13 @@ struct WindowBench {
                 state.SkipWithError("the program ended while measuring");
                 break;
             }
-            Draw();
+            meshes += Draw();
             drawCalls += app.renderer().lastFrameStats().drawCalls;
             triangles += double(app.renderer().lastFrameStats().triangles);
         }
         state.counters["draw_calls"] = drawCalls / double(state.iterations());
         state.counters["triangles"] = triangles / double(state.iterations());
+        state.counters["mesh_instances"] = meshes / double(state.iterations());
         state.SetLabel(app.renderer().description());
     }
 };

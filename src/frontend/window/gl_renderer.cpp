@@ -25,26 +25,35 @@ uniform vec4 uBottom;
 out vec4 outColor;
 void main() { outColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); })";
 
+// Mesh instances are drawn instanced: each carries its model matrix, its normal matrix and its colour.
 constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormalMatrix0;
+layout(location = 7) in vec3 aNormalMatrix1;
+layout(location = 8) in vec3 aNormalMatrix2;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out float vDepth;
+flat out vec4 vColor;
 void main() {
     // Unit length here, in full precision: the normal matrix grows with the square of a solid's size
     // (a box 300 across gives normals some 90000 long), beyond what a mediump varying can hold.
-    vNormal = normalize(uNormalMatrix * aNormal);
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vNormal = normalize(mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal);
+    gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
     vDepth = gl_Position.w;
+    vColor = aColor;
 })";
 constexpr const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in float vDepth;
-uniform vec4 uColor;
+flat in highp vec4 vColor;
 uniform vec3 uToLight;     // unit vector towards the light
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;    // start and end distance, units
@@ -53,10 +62,10 @@ void main() {
     vec3 n = normalize(vNormal);
     float ambient = mix(0.40, 0.58, n.y * 0.5 + 0.5);  // a little more light from the sky than the ground
     float direct = max(dot(n, uToLight), 0.0) * 0.62;
-    vec3 lit = uColor.rgb * (ambient + direct * vec3(1.0, 0.97, 0.92));
+    vec3 lit = vColor.rgb * (ambient + direct * vec3(1.0, 0.97, 0.92));
     float fog = clamp((vDepth - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     vec3 c = mix(lit, uFogColor, fog);
-    outColor = vec4(c * uColor.a, uColor.a);
+    outColor = vec4(c * vColor.a, vColor.a);
 })";
 
 constexpr const char* kShadowVertex = R"(#version 300 es
@@ -184,7 +193,7 @@ GlRenderer::~GlRenderer() {
     freeMesh(shadowQuad_);
     for (GLuint vao : {uiVao_, particleVao_, emptyVao_})
         if (vao) glDeleteVertexArrays(1, &vao);
-    for (GLuint vbo : {uiVbo_, particleVbo_})
+    for (GLuint vbo : {uiVbo_, particleVbo_, instanceVbo_})
         if (vbo) glDeleteBuffers(1, &vbo);
     if (disc_) glDeleteTextures(1, &disc_);
     for (GLuint p : {skyProgram_, meshProgram_, shadowProgram_, uiProgram_, particleProgram_})
@@ -200,6 +209,7 @@ bool GlRenderer::Init(std::string* error) {
     if (!particleProgram_) return false;
 
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
@@ -248,7 +258,7 @@ bool GlRenderer::Init(std::string* error) {
     // A flat square on the ground plane, x and z in -0.5 … 0.5, for blob shadows.
     shadowQuad_ = _upload(
         {-0.5f, 0, -0.5f, 0, 1, 0, 0.5f, 0, -0.5f, 0, 1, 0, 0.5f, 0, 0.5f, 0, 1, 0, -0.5f, 0, 0.5f, 0, 1, 0},
-        {0, 1, 2, 0, 2, 3});
+        {0, 1, 2, 0, 2, 3}, false);
     _buildMeshes();
     textures_ = std::make_unique<UiTextureCache>(contentDir_);
     _warmUp();

@@ -71,6 +71,11 @@ class GlRenderer {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
+    struct Instance {  // one mesh instance as the mesh shader takes it
+        float model[16];
+        float normal[9];
+        float color[4];
+    };
     struct UiVertex {
         float x, y, u, v, r, g, b, a;  // position (pixels or canvas units), uv, premultiplied colour
     };
@@ -91,11 +96,16 @@ class GlRenderer {
     // --- 3D (gl_renderer_3d.cpp) ---
     /// Draws `camera`'s mesh instances, shadows and bursts of `frame`.
     void _drawCamera(const PlvFrame& frame, const PlvCamera& camera);
-    void _drawMeshes(const PlvCamera& camera, const PlvMeshInstance* meshes, uint32_t count);
+    /// Draws meshes[0, count) in their order, each run of one mesh in one instanced call; opaque ones
+    /// (`opaque`) first gathered by mesh, in their order within it (the depth test decides).
+    void _drawMeshes(const PlvCamera& camera, const PlvMeshInstance* meshes, uint32_t count, bool opaque);
+    /// Draws instances_ of `mesh`.
+    void _drawInstances(const Mesh& mesh);
     void _drawShadows(const PlvCamera& camera, const PlvShadow* shadows, uint32_t count);
     void _buildMeshes();
     const Mesh& _mesh(uint32_t id);
-    Mesh _upload(const std::vector<float>& vertices, const std::vector<uint16_t>& indices);
+    Mesh _upload(const std::vector<float>& vertices, const std::vector<uint16_t>& indices,
+                 bool instanced = true);
     // --- particles (gl_renderer_effects.cpp) ---
     /// particleVertices_ += `burst`'s particles.
     void _appendParticles(const PlvBurst& burst);
@@ -136,6 +146,7 @@ class GlRenderer {
     unsigned emptyVao_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     unsigned particleVao_ = 0, particleVbo_ = 0;
+    unsigned instanceVbo_ = 0;      // the instances of one instanced draw
     unsigned disc_ = 0;             // texture: a white disc filling it, premultiplied (rounded shapes)
     std::vector<Mesh> meshes_;      // box, cylinder, sphere
     std::map<int, Mesh> capsules_;  // by height ÷ diameter in tenths
@@ -148,6 +159,8 @@ class GlRenderer {
     bool measureContrast_ = false;
     std::vector<ContrastSample> contrast_;
     std::vector<ParticleVertex> particleVertices_;
+    std::vector<Instance> instances_;
+    std::vector<uint32_t> drawOrder_;  // of the opaque instances, gathered by mesh
     std::vector<UiVertex> uiVertices_;
     unsigned uiTexture_ = 0;  // texture of the pending UI vertices
     Mat4 uiMatrix_;

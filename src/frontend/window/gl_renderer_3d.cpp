@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "frontend/window/gl_renderer.h"
 
@@ -104,8 +105,8 @@ Mat4 ToMat4(const PlvMat4& m) {
 }
 }  // namespace
 
-GlRenderer::Mesh GlRenderer::_upload(const std::vector<float>& vertices,
-                                     const std::vector<uint16_t>& indices) {
+GlRenderer::Mesh GlRenderer::_upload(const std::vector<float>& vertices, const std::vector<uint16_t>& indices,
+                                     bool instanced) {
     Mesh m;
     m.indexCount = int(indices.size());
     glGenVertexArrays(1, &m.vao);
@@ -123,6 +124,27 @@ GlRenderer::Mesh GlRenderer::_upload(const std::vector<float>& vertices,
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+    if (instanced) {
+        // Locations 2 … 5 the model matrix's columns, 6 … 8 the normal matrix's, 9 the colour.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const GLsizei stride = sizeof(Instance);
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        for (int c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(GLuint(2 + c));
+            glVertexAttribPointer(GLuint(2 + c), 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, model) + size_t(c) * 4 * sizeof(float)));
+            glVertexAttribDivisor(GLuint(2 + c), 1);
+        }
+        for (int c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(GLuint(6 + c));
+            glVertexAttribPointer(GLuint(6 + c), 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal) + size_t(c) * 3 * sizeof(float)));
+            glVertexAttribDivisor(GLuint(6 + c), 1);
+        }
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribDivisor(9, 1);
+    }
     glBindVertexArray(0);
     return m;
 }
@@ -165,12 +187,12 @@ void GlRenderer::_drawCamera(const PlvFrame& frame, const PlvCamera& camera) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    _drawMeshes(camera, meshes, camera.opaqueCount);
+    _drawMeshes(camera, meshes, camera.opaqueCount, true);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
     glDepthMask(GL_FALSE);
     _drawShadows(camera, frame.shadows + camera.firstShadow, camera.shadowCount);
-    _drawMeshes(camera, meshes + camera.opaqueCount, camera.meshCount - camera.opaqueCount);
+    _drawMeshes(camera, meshes + camera.opaqueCount, camera.meshCount - camera.opaqueCount, false);
     if (camera.burstCount > 0) {
         particleVertices_.clear();
         for (uint32_t i = 0; i < camera.burstCount; ++i)
@@ -183,7 +205,8 @@ void GlRenderer::_drawCamera(const PlvFrame& frame, const PlvCamera& camera) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::_drawMeshes(const PlvCamera& camera, const PlvMeshInstance* meshes, uint32_t count) {
+void GlRenderer::_drawMeshes(const PlvCamera& camera, const PlvMeshInstance* meshes, uint32_t count,
+                             bool opaque) {
     if (count == 0) return;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE,
@@ -192,22 +215,42 @@ void GlRenderer::_drawMeshes(const PlvCamera& camera, const PlvMeshInstance* mes
                 camera.toLight[2]);
     glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), camera.fog.r, camera.fog.g, camera.fog.b);
     glUniform2f(glGetUniformLocation(meshProgram_, "uFogRange"), kFogStart, kFogEnd);
-    GLint modelAt = glGetUniformLocation(meshProgram_, "uModel");
-    GLint normalAt = glGetUniformLocation(meshProgram_, "uNormalMatrix");
-    GLint colorAt = glGetUniformLocation(meshProgram_, "uColor");
-    for (uint32_t i = 0; i < count; ++i) {
+    // Opaque solids hide each other by depth alone, so those of one mesh go out together; translucent
+    // ones blend in their order, so only a run of one mesh goes out in one call.
+    drawOrder_.resize(count);
+    for (uint32_t i = 0; i < count; ++i) drawOrder_[i] = i;
+    if (opaque)
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                         [&](uint32_t a, uint32_t b) { return meshes[a].mesh < meshes[b].mesh; });
+    instances_.clear();
+    uint32_t runMesh = meshes[drawOrder_[0]].mesh;
+    for (uint32_t i : drawOrder_) {
         const PlvMeshInstance& s = meshes[i];
-        const Mesh& mesh = _mesh(s.mesh);
-        float normal[9];
-        NormalMatrix(ToMat4(s.model), normal);
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, s.model.m);
-        glUniformMatrix3fv(normalAt, 1, GL_FALSE, normal);
-        glUniform4f(colorAt, s.color.r, s.color.g, s.color.b, s.color.a);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
-        _countDraw(mesh.indexCount);
+        if (s.mesh != runMesh) {
+            _drawInstances(_mesh(runMesh));
+            runMesh = s.mesh;
+        }
+        Instance& instance = instances_.emplace_back();
+        std::copy(s.model.m, s.model.m + 16, instance.model);
+        NormalMatrix(ToMat4(s.model), instance.normal);
+        instance.color[0] = s.color.r, instance.color[1] = s.color.g, instance.color[2] = s.color.b;
+        instance.color[3] = s.color.a;
     }
+    _drawInstances(_mesh(runMesh));
     glBindVertexArray(0);
+}
+
+void GlRenderer::_drawInstances(const Mesh& mesh) {
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            GLsizei(instances_.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += int64_t(mesh.indexCount / 3) * int64_t(instances_.size());
+    instances_.clear();
 }
 
 void GlRenderer::_drawShadows(const PlvCamera& camera, const PlvShadow* shadows, uint32_t count) {
