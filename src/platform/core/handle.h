@@ -19,11 +19,6 @@ class Handle {
 
     /// The object, or null when it was destroyed (or the handle was never set).
     T* Resolve() const { return static_cast<T*>(ObjectRegistry::Resolve(id_)); }
-    /// Resolve() when the live object is known to be a U (checked), else null.
-    template <class U>
-    U* ResolveAs() const {
-        return dynamic_cast<U*>(Resolve());
-    }
     bool IsValid() const { return Resolve() != nullptr; }
     explicit operator bool() const { return IsValid(); }
     ObjectId id() const { return id_; }

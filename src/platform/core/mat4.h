@@ -68,7 +68,6 @@ struct Mat4 {
                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
     }
     /// Clip-space w of the point (the distance ahead for a perspective matrix).
-    float TransformW(Vec3 p) const { return m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]; }
     Vec3 column(int c) const { return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2]}; }
 };
 

@@ -44,9 +44,6 @@ class ObjectRegistry {
         const Slot& slot = view_.slots[id.index];
         return slot.generation == id.generation ? slot.object : nullptr;
     }
-    static Object* ResolveKey(uint64_t key) {
-        return Resolve({uint32_t(key & 0xffffffffu), uint32_t(key >> 32)});
-    }
     static int LiveCount();
 
     struct Slot {

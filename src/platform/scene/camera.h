@@ -26,7 +26,6 @@ class Camera final : public Component {
     float fieldOfView() const { return def_.fieldOfView; }
     void SetFieldOfView(float degrees) { def_.fieldOfView = degrees; }
     float nearClip() const { return def_.nearClip; }
-    void SetNearClip(float units) { def_.nearClip = units; }
     float farClip() const { return def_.farClip; }
     void SetFarClip(float units) { def_.farClip = units; }
 

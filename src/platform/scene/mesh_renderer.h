@@ -37,7 +37,6 @@ class MeshRenderer final : public Component {
     Color color() const { return def_.color; }
     void SetColor(Color color) { def_.color = color; }
     bool castsShadow() const { return def_.castsShadow; }
-    void SetCastsShadow(bool on) { def_.castsShadow = on; }
 
   private:
     MeshRendererDef def_;

@@ -87,11 +87,6 @@ class Tween {
     bool IsActive() const { return !killed_; }
     /// True while it advances (during its delay too).
     bool IsPlaying() const { return playing_ && !killed_; }
-    /// True while it rests at the end of its last loop.
-    bool IsComplete() const { return complete_; }
-    /// True when set to play towards the start.
-    bool IsBackwards() const { return backwards_; }
-    bool IsSequence() const { return isSequence_; }
     /// Length of one loop, or of all loops (infinity for endless loops); seconds, delay excluded.
     float DurationSeconds(bool includeLoops = false) const;
     /// Time played along all loops, seconds, delay excluded.
