@@ -18,6 +18,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { AdsManager::instance.Reset(); });
+
 namespace {
 constexpr const char* kFirstNetworkLiteral = "AdMob";
 constexpr const char* kSecondNetworkLiteral = "穿山甲";

@@ -9,6 +9,12 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] {
+    Config::languageIsChinese = false;
+    Config::adIsRelease = true;
+});
+
 void Config::GetLanguage() {
     // The phone asks Java's Locale for the display language through the bridge; the desktop has no
     // bridge and takes the engine's system language name.

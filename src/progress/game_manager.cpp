@@ -18,6 +18,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { GameManager::instance.Reset(); });
+
 namespace {
 constexpr int kSecondSkyFromMap = 66;  // maps above 65 use the second sky
 constexpr float kFinishDistance = 1;   // the bar completes this close to the finish marker

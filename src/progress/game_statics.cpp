@@ -1,17 +1,8 @@
 #include "progress/game_statics.h"
 
-#include "ads/ads_manager.h"
+#include <vector>
+
 #include "platform/scene/engine.h"
-#include "platform/scene/node.h"
-#include "progress/config.h"
-#include "progress/game_manager.h"
-#include "progress/local_data.h"
-#include "rewards/reward_manager.h"
-#include "rewards/skin_controller.h"
-#include "runner/player_manager.h"
-#include "ui/audio_manager.h"
-#include "ui/menu_manager.h"
-#include "ui/save_failure_banner.h"
 
 namespace plovane {
 
@@ -20,24 +11,25 @@ namespace {
 struct GameStaticsTie {
     ~GameStaticsTie() { GameStatics::Clear(); }
 };
+
+// Built on first use: the registrations run while the program's statics are being made, in any order.
+std::vector<void (*)()>& Clearings() {
+    static std::vector<void (*)()> clearings;
+    return clearings;
+}
 }  // namespace
+
+bool GameStatics::Register(void (*clear)()) {
+    Clearings().push_back(clear);
+    return true;
+}
 
 void GameStatics::TieToCurrentEngine() {
     if (Engine* engine = Engine::CurrentOrNull()) engine->state<GameStaticsTie>();
 }
 
 void GameStatics::Clear() {
-    LocalData::ResetForTests();
-    Config::languageIsChinese = false;
-    Config::adIsRelease = true;
-    SaveFailureBanner::ResetForTests();
-    GameManager::instance.Reset();
-    PlayerManager::instance.Reset();
-    MenuManager::UI.Reset();
-    AudioManager::instance.Reset();
-    SkinController::instance.Reset();
-    RewardManager::instance.Reset();
-    AdsManager::instance.Reset();
+    for (auto clear : Clearings()) clear();
 }
 
 }  // namespace plovane

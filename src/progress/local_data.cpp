@@ -10,6 +10,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { LocalData::ResetForTests(); });
+
 namespace {
 void AddOnce(std::vector<int32_t>& list, int32_t id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);

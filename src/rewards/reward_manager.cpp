@@ -31,6 +31,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { RewardManager::instance.Reset(); });
+
 namespace {
 constexpr int kOpenedForContinue = 7;  // from this many opened boxes on, only "continue" is offered
 

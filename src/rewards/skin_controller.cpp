@@ -32,6 +32,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { SkinController::instance.Reset(); });
+
 namespace {
 constexpr float kHideDelaySeconds = 0.75f;  // the closing tweens end before the panel goes
 constexpr float kSwapSeconds = 0.25f;       // each half of a list switch

@@ -20,6 +20,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { PlayerManager::instance.Reset(); });
+
 namespace {
 GameManager* Game() {
     return GameManager::instance.Resolve();

@@ -10,6 +10,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { AudioManager::instance.Reset(); });
+
 void AudioManager::OnCreate() {
     GameStatics::TieToCurrentEngine();
     if (!instance.IsValid()) instance = Handle<AudioManager>(this);

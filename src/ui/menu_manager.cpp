@@ -25,6 +25,9 @@
 
 namespace plovane {
 
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { MenuManager::UI.Reset(); });
+
 namespace {
 constexpr float kCountStepSeconds = 0.1f;
 constexpr int kPayoutSteps = 7;

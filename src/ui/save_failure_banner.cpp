@@ -1,8 +1,12 @@
 #include "ui/save_failure_banner.h"
 
 #include "platform/scene/node.h"
+#include "progress/game_statics.h"
 
 namespace plovane {
+
+// Cleared with the engine that filled it (progress/game_statics.h).
+const bool kStaticsCleared = GameStatics::Register([] { SaveFailureBanner::ResetForTests(); });
 
 namespace {
 constexpr const char* kBanner = "Banner";  // the child that is the banner's picture and text
