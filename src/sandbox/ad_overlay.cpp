@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/scene/engine.h"
+
 namespace plovane {
 
 namespace {
@@ -18,9 +20,12 @@ struct OverlayState {
     bool autoClose = false;
 };
 
+// What the current engine's world has on screen: a new engine starts with nothing shown and auto-close
+// off, as a new process would. Without an engine, the process's own (nothing uses it then).
 OverlayState& State() {
-    static OverlayState state;
-    return state;
+    if (Engine* engine = Engine::CurrentOrNull()) return engine->state<OverlayState>();
+    static OverlayState none;
+    return none;
 }
 
 }  // namespace

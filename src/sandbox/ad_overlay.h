@@ -2,7 +2,7 @@
 // headless driver (or a click) to close. A full-screen ad (interstitial or rewarded) reads
 // "Advertisement" with a countdown; when the countdown has run out its close button shows, and a
 // rewarded ad has then been watched to the end. The banner is a strip along the bottom edge.
-// Seconds are unscaled game time. Main thread only.
+// Seconds are unscaled game time. The state belongs to the current engine. Main thread only.
 #pragma once
 
 #include <cstdint>
