@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +25,39 @@ std::vector<nlohmann::json> WatchedRun::Named(const std::string& name) const {
     return found;
 }
 
+namespace {
+
+// A run as another user needs a program and content that user can reach: a build inside a private
+// directory (a clone in a 0700 temporary folder, as CI makes) cannot be entered by "nobody". One copy
+// of both (hard links where the file system allows) is made under the temporary folder per test process.
+struct ReachableBuild {
+    std::filesystem::path dir, program, content;
+
+    ReachableBuild() {
+        namespace fs = std::filesystem;
+        dir = MakeTempDir("reachable");
+        program = dir / "plovane";
+        content = dir / "content";
+        std::error_code linked;
+        fs::create_hard_link(PLOVANE_BINARY, program, linked);
+        if (linked) fs::copy_file(PLOVANE_BINARY, program);
+        fs::copy(PLOVANE_CONTENT_DIR, content, fs::copy_options::recursive);
+        const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            fs::permissions(entry.path(), readable);
+        fs::permissions(dir, readable);
+    }
+    ~ReachableBuild() { std::filesystem::remove_all(dir); }
+};
+
+const ReachableBuild& Reachable() {
+    static const ReachableBuild build;
+    return build;
+}
+
+}  // namespace
+
 std::optional<uid_t> UnprivilegedUserIfRoot() {
     if (geteuid() != 0) return std::nullopt;
     const passwd* nobody = getpwnam("nobody");
@@ -30,6 +65,14 @@ std::optional<uid_t> UnprivilegedUserIfRoot() {
 }
 
 WatchedRun RunWatched(const WatchDef& def) {
+    // Another user runs a reachable copy of the program, with the content beside it.
+    std::string program = PLOVANE_BINARY;
+    std::vector<std::string> args = def.args;
+    if (def.user) {
+        program = Reachable().program.string();
+        if (std::find(args.begin(), args.end(), "--content") == args.end())
+            args.insert(args.begin(), {"--content", Reachable().content.string()});
+    }
     const auto dir = MakeTempDir("watched");
     const auto errFile = dir / "err";
     int out[2];
@@ -49,10 +92,10 @@ WatchedRun RunWatched(const WatchDef& def) {
             const passwd* entry = getpwuid(*def.user);
             if (!entry || ::setgid(entry->pw_gid) != 0 || ::setuid(*def.user) != 0) ::_exit(126);
         }
-        std::vector<char*> argv{const_cast<char*>(PLOVANE_BINARY)};
-        for (const std::string& a : def.args) argv.push_back(const_cast<char*>(a.c_str()));
+        std::vector<char*> argv{program.data()};
+        for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(PLOVANE_BINARY, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
