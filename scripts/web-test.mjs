@@ -239,8 +239,14 @@ async function phoneCases(browser) {
     await sleep(300);
     const upright = await page.eval(`[getComputedStyle(document.getElementById("upright")).display, document.getElementById("upright").innerText]`);
     check("a phone on its side is asked to turn upright", upright[0] === "flex" && upright[1].includes("Turn your phone upright"), upright.join(": "));
+    const t1 = await page.eval("Module._plovane_web_game_seconds()");
+    await sleep(1000);
+    const t2 = await page.eval("Module._plovane_web_game_seconds()");
     await page.setMetrics(PHONE);
-    await sleep(300);
+    await sleep(1000);
+    const t3 = await page.eval("Module._plovane_web_game_seconds()");
+    check("on its side the game waits under the message and goes on upright", t2 === t1 && t3 > t2,
+      `game time ${t1.toFixed(2)} → ${t2.toFixed(2)} on its side, ${t3.toFixed(2)} upright again`);
   }
 
   // A second visit with nothing changed: the service worker's copy answers.

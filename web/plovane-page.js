@@ -440,12 +440,16 @@
     const context = audioContext();
     if (context && context.state === "running") context.suspend();
   }
+  // Held on its side (the page's "turn upright" message is up), the run waits under the message as it
+  // does in a hidden page: a player who turns the phone mid-run does not crash unseen.
+  const sideways = matchMedia("(orientation: landscape) and (max-height: 540px)");
   function resumeAudio() {
     const context = audioContext();
-    if (context && context.state === "suspended" && !document.hidden && !Module.plovaneStopped) context.resume();
+    if (context && context.state === "suspended" && !document.hidden && !sideways.matches && !Module.plovaneStopped)
+      context.resume();
   }
   function followVisibility() {
-    const hidden = document.visibilityState === "hidden";
+    const hidden = document.visibilityState === "hidden" || sideways.matches;
     if (Module._plovane_web_pause && !Module.plovaneStopped) Module._plovane_web_pause(hidden ? 1 : 0);
     if (hidden) {
       suspendAudio();
@@ -455,6 +459,7 @@
     }
   }
   document.addEventListener("visibilitychange", followVisibility);
+  sideways.addEventListener("change", followVisibility);
   addEventListener("pagehide", () => { saves.store(); });
   Module.plovaneFollowVisibility = followVisibility;
   // Browsers let sound start only after a touch or a key; SDL resumes its audio then, and so do we.
