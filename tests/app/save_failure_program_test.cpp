@@ -2,25 +2,17 @@
 // failures come from a file-size limit on the program (root too is bound by it), which the test lifts
 // from outside once the first failure is logged; SIGXFSZ is ignored so that a write past the limit
 // fails instead of ending the program, as a full disk does.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/watched_run.h"
 
 namespace plovane {
 namespace {
@@ -42,61 +34,29 @@ bool IsLevelResult(const nlohmann::json& event) {
 
 /// Runs the program with writes to any file limited to `limitBytes`. The limit is lifted at the first
 /// level result after the first "save_failed" line, so that the writes of a level's end fail too.
-LimitedRun RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t limitBytes,
-                                const fs::path& errFile) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{limitBytes, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::dup2(out[1], STDOUT_FILENO);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(err, STDERR_FILENO);
-        ::close(out[0]);
-        std::vector<char*> argv{const_cast<char*>(PLOVANE_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(PLOVANE_BINARY, argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
+LimitedRun RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t limitBytes) {
     LimitedRun run;
     bool failed = false;
-    std::string pending;
-    char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    for (;;) {
-        pollfd ready{out[0], POLLIN, 0};
-        if (::poll(&ready, 1, 1000) < 0 || std::chrono::steady_clock::now() > deadline) break;
-        if (!ready.revents) continue;
-        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        pending.append(buffer, size_t(got));
-        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            auto event = nlohmann::json::parse(pending.substr(0, end), nullptr, false);
-            if (!event.is_object()) continue;
-            run.events.push_back(event);
-            if (!failed && event["event"] == "save_failed") {
-                failed = true;
-                run.failedAt = run.events.size() - 1;
-            } else if (failed && !run.lifted && IsLevelResult(event)) {
-                const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-                run.lifted = ::prlimit(pid, RLIMIT_FSIZE, &none, nullptr) == 0;
-                run.liftedAt = run.events.size();
-            }
-        }
-    }
-    ::close(out[0]);
-    ::kill(pid, SIGKILL);  // only if the deadline passed; a finished child ignores it
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
+    size_t read = 0;
+    test::WatchedRun watched =
+        test::RunWatched({.args = args,
+                          .onEvent =
+                              [&](pid_t pid, const nlohmann::json& event) {
+                                  ++read;
+                                  if (!failed && event["event"] == "save_failed") {
+                                      failed = true;
+                                      run.failedAt = read - 1;
+                                  } else if (failed && !run.lifted && IsLevelResult(event)) {
+                                      const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                                      run.lifted = ::prlimit(pid, RLIMIT_FSIZE, &none, nullptr) == 0;
+                                      run.liftedAt = read;
+                                  }
+                                  return true;
+                              },
+                          .fileSizeLimit = limitBytes});
+    run.exitStatus = watched.exitStatus;
+    run.events = std::move(watched.events);
+    run.err = std::move(watched.err);
     return run;
 }
 
@@ -108,7 +68,7 @@ TEST(SaveFailureProgram, TheGamePlaysOnThroughFailedWritesAndTheNextGoodWriteSav
     constexpr rlim_t kLimit = 64 * 1024;
     auto run = RunWithFileSizeLimit(
         {"--headless", "--autoplay", "--events", "--levels", "3", "--seed", "9", "--data-dir", data.string()},
-        kLimit, dir / "err");
+        kLimit);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     ASSERT_TRUE(run.lifted) << "no write failed under the limit, or no level ended after it";
     const nlohmann::json& failure = run.events[run.failedAt];
